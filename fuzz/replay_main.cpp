@@ -1,0 +1,45 @@
+// Replays every file of the given folders (or the given files) through the fuzz target once.
+// Used when the compiler has no libFuzzer, so the targets still run on their seed corpus.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+void RunOne(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+}
+}
+
+int main(int argc, char** argv)
+{
+    size_t count = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::filesystem::path arg(argv[i]);
+        if (std::filesystem::is_directory(arg)) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(arg)) {
+                if (entry.is_regular_file()) {
+                    RunOne(entry.path());
+                    ++count;
+                }
+            }
+        } else if (std::filesystem::exists(arg)) {
+            RunOne(arg);
+            ++count;
+        } else {
+            std::fprintf(stderr, "replay: %s does not exist\n", argv[i]);
+            return 1;
+        }
+    }
+    // Empty input is always worth one run.
+    LLVMFuzzerTestOneInput(nullptr, 0);
+    std::printf("replayed %zu inputs\n", count);
+    return 0;
+}
