@@ -2,6 +2,8 @@
 
 #include "skin/colour.h"
 
+#include <QHash>
+#include <QList>
 #include <QPainter>
 
 #include <algorithm>
@@ -46,13 +48,14 @@ QImage CropPixels(const QImage& source, const QRect& rect)
     if (inside.isEmpty())
         return piece;
     // Drawn over opaque black, a premultiplied pixel keeps its colour and becomes opaque: one
-    // pass over the rows instead of a fill and a blend (page backgrounds are large).
-    const QImage from = source.format() == QImage::Format_ARGB32_Premultiplied
-                            ? source
-                            : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // pass over the rows instead of a fill and a blend (page backgrounds are large). Another
+    // format is converted for the piece only.
+    const bool premultiplied = source.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage from = premultiplied ? source : source.copy(inside).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QPoint start = premultiplied ? inside.topLeft() : QPoint(0, 0);
     const QPoint offset = inside.topLeft() - rect.topLeft();
     for (int y = 0; y < inside.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(inside.top() + y)) + inside.left();
+        const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(start.y() + y)) + start.x();
         auto* out = reinterpret_cast<QRgb*>(piece.scanLine(offset.y() + y)) + offset.x();
         for (int x = 0; x < inside.width(); ++x)
             out[x] = in[x] | 0xFF000000u;
@@ -60,41 +63,57 @@ QImage CropPixels(const QImage& source, const QRect& rect)
     return piece;
 }
 
-bool OpaqueIn(const QImage& picture, const QRect& rect)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (qAlpha(row[x]) != 255)
-                return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 QImage CropPicture(const QImage& source, const QRect& rect)
 {
-    QImage piece = CropPixels(source, PixelsOf(source, rect));
+    const QRect pixels = PixelsOf(source, rect);
+    // Compact pictures are opaque: a piece inside keeps their form.
+    QImage piece = source.format() == QImage::Format_Indexed8 && !pixels.isEmpty() && source.rect().contains(pixels)
+                       ? source.copy(pixels)
+                       : CropPixels(source, pixels);
     piece.setDevicePixelRatio(source.devicePixelRatio());
     return piece;
 }
 
-QImage PictureArea(const QImage& source, const QRect& rect)
+QImage CompactPicture(const QImage& picture)
 {
-    const QRect pixels = PixelsOf(source, rect);
-    if (source.format() != QImage::Format_ARGB32_Premultiplied || pixels.isEmpty() || !source.rect().contains(pixels) ||
-        !OpaqueIn(source, pixels))
-        return CropPicture(source, rect);
-    // Drawn over black, opaque pixels stay as they are: the piece is a window into the source.
-    // Its pixels are the source's and it is only drawn from; they are handed over writable
-    // only so that marking the piece with the source's pixel ratio does not copy them.
-    auto* kept = new QImage(source);
-    auto* first = const_cast<uchar*>(kept->constBits()) + pixels.top() * kept->bytesPerLine() + pixels.left() * 4;
-    QImage piece(first, pixels.width(), pixels.height(), kept->bytesPerLine(), QImage::Format_ARGB32_Premultiplied,
-                 [](void* picture) { delete static_cast<QImage*>(picture); }, kept);
-    piece.setDevicePixelRatio(source.devicePixelRatio());
-    return piece;
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32)
+        return picture;
+    QList<QRgb> colours;
+    QHash<QRgb, uchar> indexOf;
+    QImage compact(picture.size(), QImage::Format_Indexed8);
+    if (compact.isNull())
+        return picture;
+    QRgb last = 0;
+    uchar lastIndex = 0;
+    bool any = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        uchar* out = compact.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = in[x] | (picture.format() == QImage::Format_RGB32 ? 0xFF000000u : 0u);
+            // Flat panels: most pixels repeat the one before.
+            if (!any || pixel != last) {
+                if (qAlpha(pixel) != 255)
+                    return picture;
+                auto found = indexOf.constFind(pixel);
+                if (found == indexOf.cend()) {
+                    if (colours.size() == 256)
+                        return picture;
+                    found = indexOf.insert(pixel, uchar(colours.size()));
+                    colours.append(pixel);
+                }
+                last = pixel;
+                lastIndex = *found;
+                any = true;
+            }
+            out[x] = lastIndex;
+        }
+    }
+    compact.setColorTable(colours);
+    compact.setDevicePixelRatio(picture.devicePixelRatio());
+    return compact;
 }
 
 QImage ScalePicture(const QImage& source, double factor)

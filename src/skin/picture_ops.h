@@ -16,15 +16,17 @@ QRect PixelsOf(const QImage& picture, const QRect& rect);
 // `picture` smoothly scaled to `size` (device-independent pixels), for its own pixel ratio.
 QImage SmoothlyScaledTo(const QImage& picture, const QSize& size);
 
-// The part of `source` inside `rect`, on opaque black where the rectangle leaves the source.
-// This gives a control the piece of its parent's background that lies under it.
+// The part of `source` inside `rect`, on opaque black where the rectangle leaves the source: a
+// copy, so that a small piece does not keep a large picture alive, and a compact one where
+// `source` is a CompactPicture. This gives a control the piece of its parent's background that
+// lies under it.
 QImage CropPicture(const QImage& source, const QRect& rect);
 
-// The same picture as CropPicture, without a copy where it can: when `rect` lies inside an
-// opaque part of a premultiplied `source`, the result shares the source's pixels (and keeps
-// them alive). For large pieces of pictures that are shown anyway, such as a page's part of
-// the main window's background.
-QImage PictureArea(const QImage& source, const QRect& rect);
+// The same pixels in a quarter of the memory where that loses nothing: an opaque picture of at
+// most 256 colours becomes one byte a pixel with its colour table (drawn as before); any other
+// picture is returned as it is. For large pictures held all the time, such as a page's
+// background, which is mostly flat panels.
+QImage CompactPicture(const QImage& picture);
 
 // `source` enlarged (or reduced) by `factor`, nearest neighbour sampled at pixel centres, edges
 // repeated. The skinned dialogs double their background with it in 4K mode.

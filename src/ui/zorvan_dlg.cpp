@@ -260,38 +260,40 @@ void CZorvanDlg::ShowWhenStarted()
 bool CZorvanDlg::BuildSkin()
 {
     const QString file = SkinFile(QStringLiteral("key_nr.png"));
-    background_ = LoadPicture(file, SkinScale());
-    if (background_.width() == 0) {
+    const QImage picture = LoadPicture(file, SkinScale());
+    if (picture.width() == 0) {
         ShowMessage(QStringLiteral("Error"), QStringLiteral("Load skins failed."));
         RequestClose();
         return false;
     }
     if (Options().clrMask != 0)
-        setMask(ShapeFromPicture(background_, Options().clrMask, kMainWindowShapeTolerance));
-    setFixedSize(SkinSize(background_));
+        setMask(ShapeFromPicture(picture, Options().clrMask, kMainWindowShapeTolerance));
+    setFixedSize(SkinSize(picture));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(InitialWindowPosition(screen->availableGeometry(), size()));
-    BuildTitleButtons();
-    BuildLanguageSelector();
-    BuildNavigation();
-    BuildHomeLink();
-    BuildStatusLine();
-    BuildApplyButton();
-    power_ = new CPowerDlg(this, background_);
+    BuildTitleButtons(picture);
+    BuildLanguageSelector(picture);
+    BuildNavigation(picture);
+    BuildHomeLink(picture);
+    BuildStatusLine(picture);
+    BuildApplyButton(picture);
+    power_ = new CPowerDlg(this, picture);
     SetPageArea();
+    // The pages hold the page area of the picture themselves.
+    frame_ = FramePicture(picture, context_.area);
     SwitchPage(kKeyPage);
     UpdateLightingButton();
     UpdateTexts();
     return true;
 }
 
-void CZorvanDlg::BuildTitleButtons()
+void CZorvanDlg::BuildTitleButtons(const QImage& picture)
 {
     const Point m = Options().ptMin;
-    const auto make = [this](const QRect& r, const char* name) {
+    const auto make = [this, &picture](const QRect& r, const char* name) {
         const QString file = QString::fromLatin1(name);
         SkinButtonSpec look{r, file, file, file};
-        look.parentPicture = background_;
+        look.parentPicture = picture;
         CPngBtn* button = NewSmallPngButton(this, look);
         if (button)
             GiveStateLooks(button, file);
@@ -311,7 +313,7 @@ void CZorvanDlg::BuildTitleButtons()
         });
 }
 
-void CZorvanDlg::BuildLanguageSelector()
+void CZorvanDlg::BuildLanguageSelector(const QImage& picture)
 {
     const Point m = Options().ptMin;
     const QRect area(QPoint(m.x - 161, m.y - 2), QPoint(m.x - 50 - 1, m.y + 28 - 1));
@@ -322,7 +324,7 @@ void CZorvanDlg::BuildLanguageSelector()
     const QSize size = IsFourK() ? area.size() * 2 : SkinSize((*pictures)[0]);
     language_->setGeometry(QRect(Scaled(area).topLeft(), size));
     language_->SetPictures((*pictures)[0], (*pictures)[0], (*pictures)[0]);
-    language_->SetBackground(PictureArea(background_, language_->geometry()));
+    language_->SetBackground(CropPicture(picture, language_->geometry()));
     ApplySkinDefaults(language_);
     language_->SetTextFont(ShellFont(IsFourK() ? 24 : 14, 400));
     language_->SetIgnoreReselection(true);
@@ -351,7 +353,7 @@ void CZorvanDlg::FillLanguageSelector()
     language_->setAccessibleName(GetText("tc_language"));
 }
 
-void CZorvanDlg::BuildNavigation()
+void CZorvanDlg::BuildNavigation(const QImage& picture)
 {
     const AppOptions& o = Options();
     const int w = o.NaviW >= 1 ? o.NaviW : 60;
@@ -361,7 +363,7 @@ void CZorvanDlg::BuildNavigation()
         SkinButtonSpec look{QRect(o.ptNavi.x + int(n) * (w + gap), o.ptNavi.y, w, 49),
                             QStringLiteral("navi%1_nr.png").arg(number), QStringLiteral("navi%1_nr.png").arg(number),
                             QStringLiteral("navi%1_dn.png").arg(number)};
-        look.parentPicture = background_;
+        look.parentPicture = picture;
         navi_[n] = NewSmallPngButton(this, look);
         if (!navi_[n])
             continue;
@@ -371,7 +373,7 @@ void CZorvanDlg::BuildNavigation()
     }
 }
 
-void CZorvanDlg::BuildHomeLink()
+void CZorvanDlg::BuildHomeLink(const QImage& picture)
 {
     const Rect r = Options().rcHomePageBtn;
     const auto open = [] {
@@ -380,26 +382,26 @@ void CZorvanDlg::BuildHomeLink()
             QDesktopServices::openUrl(QUrl::fromUserInput(web));
     };
     if (!r.IsEmpty()) {
-        homeLink_ = NewTextButton(this, ToQRect(r), background_, background_, background_, QString());
+        homeLink_ = NewTextButton(this, ToQRect(r), picture, picture, picture, QString());
         if (!GetText("tc_mainweb").isEmpty())
             homeLink_->setCursor(Qt::PointingHandCursor);
     } else if (!GetText("tc_mainweb").isEmpty()) {
-        homeLink_ = NewTextButton(this, QRect(25, 672, 130, 18), background_, background_, background_,
+        homeLink_ = NewTextButton(this, QRect(25, 672, 130, 18), picture, picture, picture,
                                   GetText("tc_mainweb"));
     }
     if (homeLink_)
         connect(homeLink_, &CPngBtn::clicked, this, open);
 }
 
-void CZorvanDlg::BuildStatusLine()
+void CZorvanDlg::BuildStatusLine(const QImage& picture)
 {
-    status_ = NewTextButton(this, kStatusLine, background_, background_, background_, QString());
+    status_ = NewTextButton(this, kStatusLine, picture, picture, picture, QString());
     status_->setObjectName(QStringLiteral("mouseStatus"));
     status_->SetText(QString(), 0, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine);
     connect(status_, &CPngBtn::clicked, this, &CZorvanDlg::OnStatusClicked);
 }
 
-void CZorvanDlg::BuildApplyButton()
+void CZorvanDlg::BuildApplyButton(const QImage& picture)
 {
     if (Options().ApplyNow != 0)
         return;
@@ -407,7 +409,7 @@ void CZorvanDlg::BuildApplyButton()
     const Point m = Options().ptMin;
     const QString face = QStringLiteral("button2_nr.png");
     SkinButtonSpec look{QRect(m.x - 161 - 8 - 80, m.y - 1, 80, 27), face, face, face, GetText("tc_apply")};
-    look.parentPicture = background_;
+    look.parentPicture = picture;
     apply_ = NewSmallPngButton(this, look);
     if (!apply_)
         return;
@@ -842,7 +844,7 @@ void CZorvanDlg::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (Options().clrMask != 0)
         painter.fillRect(rect(), QColor::fromRgba(0xC8FFFFFF));
-    painter.drawImage(rect(), background_);
+    frame_.Draw(painter);
 }
 
 void CZorvanDlg::mousePressEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 // the language selector, the home-page link, the battery indicator and the tray icon. The
 // device work behind it is the device session (DevicePort). Its pages come from a registry
 // and are built when first shown; each gets the window's PageContext.
+#include "skin/frame_picture.h"
 #include "ui/pages/page_context.h"
 #include "ui/pages/page_registry.h"
 
@@ -83,7 +84,7 @@ public:
     QAction* AutostartAction() const { return autostartAction_; }
     QAction* NotifyAction() const { return notifyAction_; }
     BatteryNotifications* Notifications() const { return notifications_; }
-    const QImage& Background() const { return background_; }
+    const FramePicture& Frame() const { return frame_; }
 
     // Asks for the ".qxa" file of an export (`save`) or import; empty when none was chosen. A
     // file dialog (tests replace it).
@@ -114,12 +115,12 @@ private:
     // Shows the window once the search has let it run and the initialisation wait is over.
     void ShowWhenStarted();
     bool BuildSkin();
-    void BuildTitleButtons();
-    void BuildLanguageSelector();
-    void BuildNavigation();
-    void BuildHomeLink();
-    void BuildStatusLine();
-    void BuildApplyButton();
+    void BuildTitleButtons(const QImage& picture);
+    void BuildLanguageSelector(const QImage& picture);
+    void BuildNavigation(const QImage& picture);
+    void BuildHomeLink(const QImage& picture);
+    void BuildStatusLine(const QImage& picture);
+    void BuildApplyButton(const QImage& picture);
     void FillLanguageSelector();
     void SetPageArea();
     // The registry position of `page`, or -1.
@@ -148,7 +149,7 @@ private:
     bool started_ = false;  // the device search let the program run on
     bool waited_ = false;   // the initialisation wait is over
     int trayIconOption_;
-    QImage background_;
+    FramePicture frame_;
     QIcon icon_;
     QFont titleFont_;
     CPngBtn* minButton_ = nullptr;

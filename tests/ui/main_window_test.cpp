@@ -92,7 +92,7 @@ void MainWindowTest::showsItselfAfterTheInitialWait()
     QVERIFY(!window.isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 3000);
     QCOMPARE(window.windowTitle(), kTitle);
-    QCOMPARE(window.size(), window.Background().size());
+    QCOMPARE(window.size(), window.Frame().Size());
 }
 
 void MainWindowTest::navigationSelectsOneButtonAndPage_data()
@@ -268,10 +268,9 @@ void MainWindowTest::skinPicturesAreDecodedOnce()
     CZorvanDlg window(session, false, kTitle);
     QVERIFY(window.Init());
     const int decoded = PictureDecodeCount() - before;
-    // The window and the key page share one "key_nr.png"; the title and page buttons, which
-    // name one file for several states, hold one picture per file.
-    QCOMPARE(LoadPicture(SkinFile(QStringLiteral("key_nr.png"))).constBits(), window.Background().constBits());
-    for (const char* name : {"min_nr.png", "exit_nr.png", "help_nr.png", "combo3_nr.png", "navi1_nr.png", "navi1_dn.png",
+    // The window and the key page take their parts of one "key_nr.png"; the title and page
+    // buttons, which name one file for several states, hold one picture per file.
+    for (const char* name : {"key_nr.png", "min_nr.png", "exit_nr.png", "help_nr.png", "combo3_nr.png", "navi1_nr.png", "navi1_dn.png",
                              "navi4_nr.png", "navi4_dn.png", "menu_nr.png"})
         LoadPicture(SkinFile(QString::fromLatin1(name)));
     QCOMPARE(PictureDecodeCount() - before, decoded);
@@ -300,7 +299,7 @@ QStringList Layout(double pictureRatio)
                       .arg(QString::fromLatin1(w->metaObject()->className()))
                       .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     }
-    places << QStringLiteral("background ratio %1").arg(window.Background().devicePixelRatio());
+    places << QStringLiteral("background ratio %1").arg(window.Frame().Ratio());
     return places;
 }
 

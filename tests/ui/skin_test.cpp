@@ -24,8 +24,9 @@ private slots:
     void shapeCutsKeyColourWithinTolerance_data();
     void shapeCutsKeyColourWithinTolerance();
     void cropFillsOutsideWithBlack();
-    void areaSharesOpaquePixels_data();
-    void areaSharesOpaquePixels();
+    void compactPicturesKeepEveryPixel_data();
+    void compactPicturesKeepEveryPixel();
+    void piecesOfACompactPictureMatchTheOriginals();
     void scaleDoublesPixelsNearestNeighbour();
     void aPictureForQtsScalingIsMeasuredInItsOwnSize();
     void cacheDecodesEachPictureOnce();
@@ -89,31 +90,47 @@ void SkinTest::cropFillsOutsideWithBlack()
     QCOMPARE(piece, drawn);
 }
 
-void SkinTest::areaSharesOpaquePixels_data()
+void SkinTest::compactPicturesKeepEveryPixel_data()
 {
-    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<int>("colours");
     QTest::addColumn<bool>("transparentPixel");
-    QTest::addColumn<bool>("shared");
-    QTest::newRow("opaque, inside") << QRect(1, 1, 3, 2) << false << true;
-    QTest::newRow("a transparent pixel inside") << QRect(1, 1, 3, 2) << true << false;
-    QTest::newRow("partly outside") << QRect(2, 2, 4, 4) << false << false;
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("a few colours") << 3 << false << true;
+    QTest::newRow("256 colours") << 256 << false << true;
+    QTest::newRow("257 colours") << 257 << false << false;
+    QTest::newRow("a transparent pixel") << 3 << true << false;
 }
 
-void SkinTest::areaSharesOpaquePixels()
+void SkinTest::compactPicturesKeepEveryPixel()
 {
-    QFETCH(QRect, rect);
+    QFETCH(int, colours);
     QFETCH(bool, transparentPixel);
-    QFETCH(bool, shared);
-    QImage source(5, 4, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 5; ++x)
-            source.setPixelColor(x, y, QColor(40 * x, 50 * y, 7));
+    QFETCH(bool, compact);
+    // Runs of equal pixels, as on a skin's panels, each run in the next colour.
+    QImage picture(40, 20, QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < 40 * 20; ++i)
+        picture.setPixel(i % 40, i / 40, qRgb(i % colours, (i % colours) / 7, 30));
     if (transparentPixel)
-        source.setPixelColor(2, 2, QColor(200, 0, 0, 100));
-    const QImage area = PictureArea(source, rect);
-    QCOMPARE(area, CropPicture(source, rect));
-    const uchar* start = source.constBits() + rect.top() * source.bytesPerLine() + rect.left() * 4;
-    QCOMPARE(area.constBits() == start, shared);
+        picture.setPixelColor(5, 5, QColor(10, 10, 10, 128));
+    picture.setDevicePixelRatio(2.0);
+    const QImage result = CompactPicture(picture);
+    QCOMPARE(result.format() == QImage::Format_Indexed8, compact);
+    QCOMPARE(result.devicePixelRatio(), 2.0);
+    QCOMPARE(result.convertToFormat(QImage::Format_ARGB32_Premultiplied), picture);
+}
+
+void SkinTest::piecesOfACompactPictureMatchTheOriginals()
+{
+    QImage picture(12, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            picture.setPixel(x, y, qRgb(20 * (x / 3), 30 * (y / 2), 9));
+    const QImage compact = CompactPicture(picture);
+    QCOMPARE(compact.format(), QImage::Format_Indexed8);
+    // Inside: a compact piece; partly outside: the usual piece on black.
+    for (const QRect& rect : {QRect(2, 1, 5, 4), QRect(9, 5, 6, 6)})
+        QCOMPARE(CropPicture(compact, rect).convertToFormat(QImage::Format_ARGB32_Premultiplied), CropPicture(picture, rect));
+    QCOMPARE(CropPicture(compact, QRect(2, 1, 5, 4)).format(), QImage::Format_Indexed8);
 }
 
 void SkinTest::scaleDoublesPixelsNearestNeighbour()
@@ -141,12 +158,11 @@ void SkinTest::aPictureForQtsScalingIsMeasuredInItsOwnSize()
     source.setDevicePixelRatio(2.0);
     QCOMPARE(SkinSize(source), QSize(4, 3));
 
-    const QImage area = PictureArea(source, QRect(1, 1, 2, 2));
+    const QImage area = CropPicture(source, QRect(1, 1, 2, 2));
     QCOMPARE(area.size(), QSize(4, 4));
     QCOMPARE(area.devicePixelRatio(), 2.0);
     QCOMPARE(area.pixel(0, 0), source.pixel(2, 2));
     QCOMPARE(area.pixel(3, 3), source.pixel(5, 5));
-    QCOMPARE(area.constBits(), source.constBits() + 2 * source.bytesPerLine() + 2 * 4);
 
     const QImage crop = CropPicture(source, QRect(3, 2, 2, 2));
     QCOMPARE(crop.size(), QSize(4, 4));

@@ -5,9 +5,6 @@
 #include "skin/colour.h"
 #include "skin/display_scale.h"
 #include "skin/fonts.h"
-#include "skin/picture_cache.h"
-#include "skin/picture_ops.h"
-#include "skin/skin_files.h"
 #include "ui/controls/combo_btn.h"
 #include "ui/controls/png_btn.h"
 #include "ui/controls/png_slider_bar.h"
@@ -57,9 +54,7 @@ void Check(CPngBtn* button, bool checked)
 DpiPage::DpiPage(const PageContext& context, QWidget* parent, DpiLayout layout)
     : PageWidget(context, parent), layout_(std::move(layout))
 {
-    const QImage picture = LoadPicture(SkinFile(QStringLiteral("adv_nr.png")), SkinScale());
-    if (!picture.isNull())
-        background_ = PictureArea(picture, context.area);
+    background_ = LoadBackground(QStringLiteral("adv_nr.png"));
     askNumber = [this](const QString& prompt) { return CMsgDlg::AskNumber(this, prompt, 6, 0, 65535); };
     BuildRows();
     BuildPerformanceControls();

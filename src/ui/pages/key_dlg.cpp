@@ -117,7 +117,7 @@ void CKeyDlg::BuildProfileSelector()
     profiles_->setGeometry(QRect(Scaled(area).topLeft(), size));
     profiles_->SetPictures((*pictures)[0], (*pictures)[0], (*pictures)[0]);
     if (!Background().isNull())
-        profiles_->SetBackground(PictureArea(Background(), profiles_->geometry()));
+        profiles_->SetBackground(CropPicture(Background(), profiles_->geometry()));
     ApplySkinDefaults(profiles_);
     profiles_->SetIgnoreReselection(true);
     profiles_->SetAcceptCheck([this] { return Context().port.SettingsChangeAllowed(); });
@@ -183,7 +183,7 @@ void CKeyDlg::LayoutForDevice()
             continue;
         button->setGeometry(KeyButtonRect(i, o.ptKey.x, o.ptKey.y, gap, IsFourK()));
         if (!Background().isNull())
-            button->SetBackground(PictureArea(Background(), button->geometry()));
+            button->SetBackground(CropPicture(Background(), button->geometry()));
         const bool masked = (o.KeyMask & (1 << i)) != 0;
         if (masked)
             button->SetTextColours(kMaskedKeyText, kMaskedKeyText, kMaskedKeyText);

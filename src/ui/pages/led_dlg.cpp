@@ -60,9 +60,7 @@ const std::array<int32_t, CLedDlg::kPresets> CLedDlg::kPresetColours = {
 
 CLedDlg::CLedDlg(const PageContext& context, QWidget* parent) : PageWidget(context, parent)
 {
-    const QImage picture = LoadPicture(SkinFile(QStringLiteral("led_nr.png")), SkinScale());
-    if (!picture.isNull())
-        background_ = PictureArea(picture, context.area);
+    background_ = LoadBackground(QStringLiteral("led_nr.png"));
     const QImage colours = LoadPicture(SkinFile(QStringLiteral("color.png")), SkinScale());
     if (!colours.isNull())
         gradient_ = SmoothlyScaledTo(colours, QSize(Scaled(kGradientSize), Scaled(kGradientSize)));

@@ -39,7 +39,7 @@ constexpr int kLabelMargin = 24;
 // The picture of a pressed button: the page background, darkened where the button is.
 QImage Darkened(const QImage& background, const QRect& area)
 {
-    QImage picture = background.copy();
+    QImage picture = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&picture);
     painter.fillRect(area, QColor(0, 0, 0, 90));
     return picture;
@@ -57,9 +57,6 @@ CMacroDlg::CMacroDlg(const PageContext& context, QWidget* parent)
     clock_ = [this] { return sinceStart_.elapsed(); };
     setFocusPolicy(Qt::StrongFocus);
     setFont(WindowFont(Scaled(14), 400));
-    const QImage picture = LoadPicture(SkinFile(QStringLiteral("macro_nr.png")), SkinScale());
-    if (!picture.isNull())
-        background_ = PictureArea(picture, context.area);
     // The tree is a reading of the macro folder of its own; the library was loaded at start-up.
     if (!MacroFolder().isEmpty())
         LoadMacroFolder(MacroFolder(), &tree_, nullptr, context.options.MacroDir != 0, false);
@@ -81,8 +78,8 @@ void CMacroDlg::BuildControls()
 {
     const AppOptions& o = Context().options;
     const MacroPageLayout l = LayOutMacroPage(o);
-    const QImage pressed = Darkened(background_, Scaled(l.record));
-    record_ = NewTextButton(this, l.record, background_, background_, pressed, Context().Text("tc_macro_start"));
+    const QImage pressed = Darkened(Background(), Scaled(l.record));
+    record_ = NewTextButton(this, l.record, Background(), Background(), pressed, Context().Text("tc_macro_start"));
     record_->SetToggleMode(true);
     if (o.BtnTips != 0)
         record_->SetTip(Context().Text("tc_macro_start"));
@@ -90,7 +87,7 @@ void CMacroDlg::BuildControls()
 
     const auto toggle = [this](const QRect& r, const char* normal, const char* down) {
         SkinButtonSpec look{r, QString::fromLatin1(normal), QString::fromLatin1(normal), QString::fromLatin1(down), {}, true};
-        look.parentPicture = background_;
+        look.parentPicture = Background();
         CPngBtn* b = NewSmallPngButton3(this, look);
         if (b == nullptr)
             b = new CPngBtn(this);  // the picture is missing (reported): a bare button keeps the page working
@@ -122,7 +119,7 @@ void CMacroDlg::BuildControls()
 
     SkinButtonSpec insertLook{l.insert, QStringLiteral("combo_nr.png"), QStringLiteral("combo_nr.png"),
                               QStringLiteral("combo_nr.png"), QString()};
-    insertLook.parentPicture = background_;
+    insertLook.parentPicture = Background();
     insert_ = NewSmallPngButton(this, insertLook);
     if (insert_) {
         insert_->setAccessibleName(Context().Text("tc_macro_loop"));
@@ -130,7 +127,7 @@ void CMacroDlg::BuildControls()
     }
     SkinButtonSpec saveLook{l.save, QStringLiteral("button2_nr.png"), QStringLiteral("button2_nr.png"),
                             QStringLiteral("button2_nr.png"), Context().Text("tc_macro_msg19")};
-    saveLook.parentPicture = background_;
+    saveLook.parentPicture = Background();
     save_ = NewSmallPngButton(this, saveLook);
     if (save_) {
         save_->hide();
@@ -138,7 +135,7 @@ void CMacroDlg::BuildControls()
     }
 
     const auto textButton = [this](const QRect& r, const char* key, void (CMacroDlg::*command)()) {
-        CPngBtn* b = NewTextButton(this, r, background_, background_, Darkened(background_, Scaled(r)), Context().Text(key));
+        CPngBtn* b = NewTextButton(this, r, Background(), Background(), Darkened(Background(), Scaled(r)), Context().Text(key));
         connect(b, &CPngBtn::clicked, this, command);
         return b;
     };
@@ -149,7 +146,7 @@ void CMacroDlg::BuildControls()
 
     const auto list = [this, &o](int id, const QRect& r, const QImage& open, const QImage& closed) {
         const QRect area = Scaled(r);
-        auto* view = new CTreeCtrlEx(this, id, o.ListTrans != 0 ? PictureArea(background_, area) : QImage(), open, closed);
+        auto* view = new CTreeCtrlEx(this, id, o.ListTrans != 0 ? CropPicture(Background(), area) : QImage(), open, closed);
         view->setGeometry(area);
         view->SetSkinLook(o.LstBox_bkg_clr, o.LstBox_item_clr, o.LstBox_txt_clr_dn, o.LstBox_txt_clr_nr, o.clrMacFrame);
         return view;

@@ -134,7 +134,6 @@ private:
     MacroPageDialogs dialogs_;
     std::function<int64_t()> clock_;
     QElapsedTimer sinceStart_;
-    QImage background_;
 
     MacroTree tree_;
     std::unique_ptr<MacroTreeModel> treeModel_;

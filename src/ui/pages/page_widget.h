@@ -22,6 +22,9 @@ public:
 
 protected:
     const PageContext& Context() const { return context_; }
+    // The page area of the skin picture `file` (the main window's where the skin has no such
+    // file), in the compact form a page keeps all the time; null when neither is there.
+    QImage LoadBackground(const QString& file) const;
     // A press on the page background closes the pop-up and moves the main window.
     void mousePressEvent(QMouseEvent* event) override;
 

@@ -2,9 +2,6 @@
 
 #include "skin/colour.h"
 #include "skin/display_scale.h"
-#include "skin/picture_cache.h"
-#include "skin/picture_ops.h"
-#include "skin/skin_files.h"
 
 #include <QPainter>
 
@@ -19,9 +16,7 @@ const QRect kPageTitleRect(43, 20, 300, 20);
 TitledPage::TitledPage(const PageContext& context, QWidget* parent, const QString& background, std::string titleKey)
     : PageWidget(context, parent), titleKey_(std::move(titleKey))
 {
-    const QImage picture = LoadPicture(SkinFile(background), SkinScale());
-    if (!picture.isNull())
-        background_ = PictureArea(picture, context.area);
+    background_ = LoadBackground(background);
 }
 
 QString TitledPage::Title() const
