@@ -1,10 +1,10 @@
-# A desktop for the GUI benchmarks, sourced by bench/startup.sh and bench/idle.sh: an X server
+# A desktop for the GUI benchmarks, sourced by bench/startup.sh, idle.sh and memory.sh: an X server
 # of their own, optionally a tray host, the program started in a fresh home with the emulated
 # mouse, and the moment its window is mapped, taken from the X server's MapNotify event
 # (polling the server for the window would compete with the program for the CPU).
 #
-# Needs: $program (the zorvan to run) and $title (its window title). Uses Xvfb, xev, xprop,
-# and trayer for start_tray.
+# Needs: $program (the zorvan to run), $title (its window title) and, for show_page, $build.
+# Uses Xvfb, xev, xprop, xwininfo, xdotool for show_page and trayer for start_tray.
 
 # An X server on the first free display (Xvfb picks it, so parallel runs do not race). Kept
 # from resetting itself when its last client leaves: a program started right then could not
@@ -87,6 +87,18 @@ window_origin() {
     info=$(xwininfo -name "$title")
     window_x=$(awk '/Absolute upper-left X/ {print $4}' <<< "$info")
     window_y=$(awk '/Absolute upper-left Y/ {print $4}' <<< "$info")
+}
+
+# Clicks the navigation button of page $1 (0 to 3) where cfg.ini of $build places it, once
+# window_origin has run.
+show_page() {
+    if [[ -z ${navi_step:-} ]]; then
+        option() { awk -F= -v key="$1" 'tolower($1) == tolower(key) {print $2; exit}' "$build/bin/cfg.ini" | tr -d '\r '; }
+        IFS=, read -r navi_x navi_y <<< "$(option ptNavi)"
+        navi_w=$(option NaviW); navi_w=${navi_w:-0}
+        if (( navi_w >= 1 )); then navi_step=$navi_w; else navi_w=60; navi_step=64; fi
+    fi
+    xdotool mousemove $((window_x + navi_x + $1 * navi_step + navi_w / 2)) $((window_y + navi_y + 24)) click 1
 }
 
 end_program() {

@@ -22,12 +22,6 @@ source "$here/gui_desktop.sh"
 start_display
 start_tray
 
-# The navigation buttons as cfg.ini places them.
-option() { awk -F= -v key="$1" 'tolower($1) == tolower(key) {print $2; exit}' "$build/bin/cfg.ini" | tr -d '\r '; }
-IFS=, read -r navi_x navi_y <<< "$(option ptNavi)"
-navi_w=$(option NaviW); navi_w=${navi_w:-0}
-if (( navi_w >= 1 )); then step=$navi_w; else navi_w=60; step=64; fi
-
 # Nanoseconds on a CPU of every thread of $pid, one line per thread: "tid ns name".
 threads_ns() {
     local task on name
@@ -65,7 +59,7 @@ for n in 0 1 2 3; do
     launch
     wait_for_window
     window_origin
-    xdotool mousemove $((window_x + navi_x + n * step + navi_w / 2)) $((window_y + navi_y + 24)) click 1
+    show_page "$n"
     xdotool mousemove 0 0
     sleep "$settle_s"
     measure "window, ${pages[n]}"

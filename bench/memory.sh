@@ -23,15 +23,6 @@ pages_target_kb=$((45 * 1024))
 source "$here/gui_desktop.sh"
 start_display
 
-# The navigation buttons as cfg.ini places them.
-option() { awk -F= -v key="$1" 'tolower($1) == tolower(key) {print $2; exit}' "$build/bin/cfg.ini" | tr -d '\r '; }
-IFS=, read -r navi_x navi_y <<< "$(option ptNavi)"
-navi_w=$(option NaviW); navi_w=${navi_w:-0}
-if (( navi_w >= 1 )); then step=$navi_w; else navi_w=60; step=64; fi
-show_page() {
-    xdotool mousemove $((window_x + navi_x + $1 * step + navi_w / 2)) $((window_y + navi_y + 24)) click 1
-}
-
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$pid/status"; }
 mb() { awk -v kb="$1" 'BEGIN {printf "%.1f", kb / 1024}'; }
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
