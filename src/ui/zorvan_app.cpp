@@ -9,6 +9,7 @@
 #include "skin/picture_cache.h"
 #include "text/language_texts.h"
 #include "macro/macro_library.h"
+#include "ui/controls/skin_accessibility.h"
 #include "ui/exit_requests.h"
 #include "ui/freed_memory.h"
 #include "ui/gui_messages.h"
@@ -56,6 +57,7 @@ bool CZorvanApp::InitInstance(int& exitCode)
     exitCode = 0;
     QApplication::setQuitOnLastWindowClosed(false);
     InstallGuiMessageHandler();
+    InstallSkinAccessibility();
     Paths().appDir = appDir_;
     // Texts before the configuration, so that the title and the first messages have them.
     LoadLanguageTexts(Paths().appDir + QStringLiteral("text.xml"));

@@ -25,6 +25,7 @@
 #include "ui/controls/button_factory.h"
 #include "ui/controls/combo_btn.h"
 #include "ui/controls/png_btn.h"
+#include "ui/controls/skin_accessibility.h"
 #include "ui/pages/menu_dlg.h"
 #include "ui/pages/msg_dlg.h"
 #include "ui/pages/power_dlg.h"
@@ -365,6 +366,8 @@ void CZorvanDlg::BuildNavigation(const QImage& picture)
                             QStringLiteral("navi%1_dn.png").arg(number)};
         look.parentPicture = picture;
         navi_[n] = NewSmallPngButton(this, look);
+        if (navi_[n])
+            SetSpokenRole(navi_[n], QAccessible::PageTab);
         if (!navi_[n])
             continue;
         navi_[n]->setCursor(Qt::PointingHandCursor);
@@ -389,8 +392,14 @@ void CZorvanDlg::BuildHomeLink(const QImage& picture)
         homeLink_ = NewTextButton(this, QRect(25, 672, 130, 18), picture, picture, picture,
                                   GetText("tc_mainweb"));
     }
-    if (homeLink_)
-        connect(homeLink_, &CPngBtn::clicked, this, open);
+    if (!homeLink_)
+        return;
+    connect(homeLink_, &CPngBtn::clicked, this, open);
+    // It opens the brand's web page, which is what it is called; without one it does nothing.
+    if (GetText("tc_mainweb").isEmpty())
+        HideFromScreenReaders(homeLink_);
+    else
+        homeLink_->setAccessibleName(GetText("tc_mainweb"));
 }
 
 void CZorvanDlg::BuildStatusLine(const QImage& picture)

@@ -98,3 +98,26 @@ class Accessible:
 
     def names(self, app_name):
         return [name for _, name, _ in self.controls(app_name)]
+
+    @staticmethod
+    def value(node):
+        """What a control holds beside its name, as a screen reader reads it: a combo box's
+        chosen item (its text), a slider's value; "" for other controls."""
+        try:
+            return node.queryText().getText(0, -1)
+        except Exception:
+            pass
+        try:
+            return f"{node.queryValue().currentValue:g}"
+        except Exception:
+            return ""
+
+    def spoken(self, app_name):
+        """(role, name, value, description) of every showing object, in tree order."""
+        found = []
+        for node in self._showing(app_name):
+            try:
+                found.append((node.getRoleName(), node.name or "", self.value(node), node.description or ""))
+            except Exception:
+                continue
+        return found

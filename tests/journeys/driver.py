@@ -351,8 +351,8 @@ class Journey:
         wait_for(lambda: not self.desktop.windows_named(DIALOGS), "the program's dialogs to close")
 
     def shows(self, text):
-        """The window shows a control whose accessible name contains `text`."""
-        return any(text in name for name in self.accessible().names("zorvan"))
+        """The window shows a control whose accessible name or value contains `text`."""
+        return any(text in name or text in value for _, name, value, _ in self.accessible().spoken("zorvan"))
 
     def wait_shows(self, text, timeout=PATIENCE):
         wait_for(lambda: self.shows(text), f"the window to show \"{text}\"", timeout)

@@ -2,6 +2,8 @@
 // keyboard, accessible names), combo buttons with long lists, and the pop-up list's group rows.
 #include "ui/controls/combo_btn.h"
 #include "ui/controls/png_btn.h"
+#include "ui/controls/png_slider_bar.h"
+#include "ui/controls/skin_accessibility.h"
 #include "ui/pages/menu_dlg.h"
 #include "ui/ui_fixture.h"
 
@@ -22,6 +24,7 @@ private slots:
     {
         fixture_ = std::make_unique<UiFixture>();
         CMenuDlg::LoadPictures();
+        InstallSkinAccessibility();
     }
     void cleanup()
     {
@@ -34,6 +37,13 @@ private slots:
     void clickChangesCheckStateByKind();
     void groupKeepsOneCheckedByMouseAndKeyboard();
     void accessibleNameAndStateComeFromTheButton();
+    void screenReadersHearWhatEachButtonIs_data();
+    void screenReadersHearWhatEachButtonIs();
+    void screenReadersCanPressToggleAndOpen();
+    void aSliderTellsItsValueAndMovesThroughItsOwner();
+    void decorationIsLeftOut();
+    void coloursAreNamed_data();
+    void coloursAreNamed();
     void comboTakesManyItems();
     void comboKeyboardOpensAndSteps();
     void groupRowOpensSecondLevelAndReportsItsPick();
@@ -159,6 +169,179 @@ void ControlsTest::accessibleNameAndStateComeFromTheButton()
     row.buttons[1]->setAccessibleName(QStringLiteral("Lighting"));
     QCOMPARE(QAccessible::queryAccessibleInterface(row.buttons[1])->text(QAccessible::Name), QStringLiteral("Lighting"));
     QVERIFY(!QAccessible::queryAccessibleInterface(row.buttons[1])->state().checked);
+}
+
+void ControlsTest::screenReadersHearWhatEachButtonIs_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<bool>("selectable");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("push button") << "push" << int(QAccessible::Button) << false << false << "";
+    QTest::newRow("check box") << "toggle" << int(QAccessible::CheckBox) << true << false << "";
+    QTest::newRow("radio button") << "grouped" << int(QAccessible::RadioButton) << true << false << "";
+    QTest::newRow("page tab") << "tab" << int(QAccessible::PageTab) << false << true << "";
+    QTest::newRow("text") << "text" << int(QAccessible::StaticText) << false << false << "";
+    QTest::newRow("combo box") << "combo" << int(QAccessible::ComboBox) << false << false << "Two";
+}
+
+void ControlsTest::screenReadersHearWhatEachButtonIs()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, role);
+    QFETCH(bool, checkable);
+    QFETCH(bool, selectable);
+    QFETCH(QString, value);
+    QWidget window;
+    QButtonGroup group;
+    CPngBtn* button = nullptr;
+    if (kind == "combo") {
+        auto* combo = new CComboBtn(&window);
+        combo->AddItem(0, 1, QStringLiteral("One"));
+        combo->AddItem(0, 2, QStringLiteral("Two"));
+        combo->SelectIndex(1);
+        button = combo;
+    } else {
+        button = new CPngBtn(&window);
+        button->SetText(QStringLiteral("Caption"));
+    }
+    button->setAccessibleName(QStringLiteral("Name"));
+    button->SetToggleMode(kind == "toggle" || kind == "grouped" || kind == "tab");
+    if (kind == "grouped")
+        group.addButton(button);
+    if (kind == "tab")
+        SetSpokenRole(button, QAccessible::PageTab);
+    if (kind == "text")
+        SetSpokenRole(button, QAccessible::StaticText);
+    button->setChecked(true);
+    window.show();
+
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(spoken);
+    QCOMPARE(int(spoken->role()), role);
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Name"));
+    QCOMPARE(spoken->text(QAccessible::Value), value);
+    // A combo box's value is also its text, as screen readers read it.
+    QCOMPARE(spoken->textInterface() ? spoken->textInterface()->text(0, 100) : QString(), value);
+    QCOMPARE(bool(spoken->state().checkable), checkable);
+    QCOMPARE(bool(spoken->state().checked), checkable);
+    QCOMPARE(bool(spoken->state().selected), selectable);
+    // Without a name of its own a button is named by its caption; a combo box is not named
+    // by its value.
+    button->setAccessibleName(QString());
+    QCOMPARE(spoken->text(QAccessible::Name), kind == "combo" ? QString() : QStringLiteral("Caption"));
+    button->SetDisabled(true);
+    QVERIFY(spoken->state().disabled);
+}
+
+void ControlsTest::screenReadersCanPressToggleAndOpen()
+{
+    ButtonRow row;
+    row.buttons[0]->SetToggleMode(false);
+    row.buttons[1]->SetToggleMode(true, true);
+    QSignalSpy pressed(row.buttons[0], &QAbstractButton::clicked);
+    const auto action = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->actionInterface(); };
+    QVERIFY(action(row.buttons[0])->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    action(row.buttons[0])->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pressed.count(), 1);
+    action(row.buttons[1])->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(row.buttons[1]->isChecked());
+    // A disabled button offers nothing and does nothing.
+    row.buttons[0]->SetDisabled(true);
+    QVERIFY(!action(row.buttons[0])->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    action(row.buttons[0])->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pressed.count(), 1);
+
+    auto* combo = new CComboBtn(&row.window);
+    combo->setGeometry(10, 10, 100, 20);
+    combo->AddItem(0, 1, QStringLiteral("One"));
+    combo->show();
+    QSignalSpy chosen(combo, &QAbstractButton::clicked);
+    action(combo)->doAction(QAccessibleActionInterface::showMenuAction());
+    QVERIFY(CMenuDlg::Current());
+    QCOMPARE(chosen.count(), 0);
+}
+
+void ControlsTest::aSliderTellsItsValueAndMovesThroughItsOwner()
+{
+    std::unique_ptr<CPngSliderBar> bar(NewSmallPngSliderBar(nullptr, {QRect(0, 0, 261, 10), QStringLiteral("bar_nr.png"),
+                                                                       QStringLiteral("bar_ov.png"),
+                                                                       QStringLiteral("slider.png"), 3, 0, 5, 7}));
+    QVERIFY(bar);
+    bar->SetValues({400, 800, 1600, 3200, 6400});
+    bar->SpreadScaleEvenly(5);
+    bar->SetValue(1600);
+    bar->setAccessibleName(QStringLiteral("DPI 3"));
+    bar->show();
+    bool allowed = false;
+    connect(bar.get(), &SliderBarBase::queryChange, this, [&allowed](int, int, int, bool* ok) { *ok = allowed; });
+    QSignalSpy set(bar.get(), &SliderBarBase::valueSet);
+
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(bar->Thumb(1));
+    QVERIFY(spoken);
+    QCOMPARE(spoken->role(), QAccessible::Slider);
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("DPI 3"));
+    QAccessibleValueInterface* value = spoken->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), 1600);
+    QCOMPARE(value->minimumValue().toInt(), 400);
+    QCOMPARE(value->maximumValue().toInt(), 6400);
+    // A screen reader's change is asked like a key's: refused, then allowed; a value the
+    // slider does not have changes nothing.
+    value->setCurrentValue(3200);
+    QCOMPARE(bar->Value(), 1600);
+    allowed = true;
+    value->setCurrentValue(3000);
+    QCOMPARE(bar->Value(), 1600);
+    value->setCurrentValue(3200);
+    QCOMPARE(bar->Value(), 3200);
+    QCOMPARE(set.count(), 1);
+    QCOMPARE(spoken->text(QAccessible::Value), QStringLiteral("3200"));
+}
+
+void ControlsTest::decorationIsLeftOut()
+{
+    QWidget window;
+    auto* frame = new QWidget(&window);
+    new CPngBtn(frame);
+    HideFromScreenReaders(frame);
+    window.show();
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(frame);
+    QVERIFY(spoken->state().invisible);
+    QCOMPARE(spoken->childCount(), 0);
+}
+
+void ControlsTest::coloursAreNamed_data()
+{
+    QTest::addColumn<int>("red");
+    QTest::addColumn<int>("green");
+    QTest::addColumn<int>("blue");
+    QTest::addColumn<QString>("name");
+    // The lighting page's preset colours, and the ends of the scale.
+    QTest::newRow("red") << 255 << 0 << 0 << "red";
+    QTest::newRow("orange") << 255 << 80 << 0 << "orange";
+    QTest::newRow("light orange") << 255 << 156 << 51 << "orange";
+    QTest::newRow("raspberry") << 228 << 0 << 127 << "pink";
+    QTest::newRow("orchid") << 209 << 113 << 174 << "pink";
+    QTest::newRow("sky blue") << 46 << 167 << 224 << "sky blue";
+    QTest::newRow("purple") << 96 << 25 << 134 << "purple";
+    QTest::newRow("yellow green") << 140 << 179 << 36 << "yellow green";
+    QTest::newRow("violet") << 168 << 85 << 247 << "purple";
+    QTest::newRow("soft red") << 239 << 68 << 68 << "red";
+    QTest::newRow("brown") << 120 << 60 << 10 << "brown";
+    QTest::newRow("grey") << 128 << 128 << 128 << "grey";
+    QTest::newRow("white") << 255 << 255 << 255 << "white";
+    QTest::newRow("black") << 0 << 0 << 0 << "black";
+}
+
+void ControlsTest::coloursAreNamed()
+{
+    QFETCH(int, red);
+    QFETCH(int, green);
+    QFETCH(int, blue);
+    QFETCH(QString, name);
+    QCOMPARE(SpokenColour(red | (green << 8) | (blue << 16)), name);
 }
 
 void ControlsTest::comboTakesManyItems()

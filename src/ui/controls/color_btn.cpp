@@ -1,6 +1,7 @@
 #include "ui/controls/color_btn.h"
 
 #include "skin/colour.h"
+#include "ui/controls/skin_accessibility.h"
 
 #include <QColorDialog>
 #include <QMouseEvent>
@@ -37,11 +38,15 @@ ColourChooser SetColourChooser(ColourChooser chooser)
     return std::exchange(Chooser(), std::move(chooser));
 }
 
-CColorBtnDlg::CColorBtnDlg(QWidget* parent) : QWidget(parent) {}
+CColorBtnDlg::CColorBtnDlg(QWidget* parent) : QWidget(parent)
+{
+    SetSpokenRole(this, QAccessible::Graphic);
+}
 
 void CColorBtnDlg::SetColour(int32_t colour)
 {
     colour_ = colour & 0xFFFFFF;
+    setAccessibleDescription(SpokenColour(colour_));
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "app/configuration.h"
 #include "ui/pages/menu_dlg.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -35,15 +36,14 @@ void CComboBtn::SetActiveList(int list)
 
 void CComboBtn::SelectIndex(int index)
 {
-    if (index < 0 || index >= int(Active().size())) {
-        selected_ = -1;
-        SetTag(-1);
-        SetText(QString());
-        return;
+    const bool valid = index >= 0 && index < int(Active().size());
+    selected_ = valid ? index : -1;
+    SetTag(valid ? Active()[size_t(index)].value : -1);
+    SetText(valid ? Active()[size_t(index)].text : QString());
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, text());
+        QAccessible::updateAccessibility(&event);
     }
-    selected_ = index;
-    SetTag(Active()[size_t(index)].value);
-    SetText(Active()[size_t(index)].text);
 }
 
 bool CComboBtn::SelectValue(int32_t value)

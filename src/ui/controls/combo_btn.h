@@ -48,6 +48,8 @@ public:
     QRect ListRect() const;
     // The pop-up list picked `value`.
     void Choose(int32_t value);
+    // Opens the list (closes the one open), as a click does; not while locked or empty.
+    void OpenList();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -57,7 +59,6 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    void OpenList();
     const std::vector<Item>& Active() const { return lists_[size_t(active_)]; }
 
     std::array<std::vector<Item>, 4> lists_;

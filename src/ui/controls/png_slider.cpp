@@ -3,6 +3,7 @@
 #include "skin/picture_ops.h"
 #include "ui/controls/png_slider_bar.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,6 +39,18 @@ void CPngSlider::SetThumbOffset(int y)
 void CPngSlider::Place()
 {
     move(model_.CentreOf(model_.Position(), bar_->Length()) - width() / 2, thumbOffset_);
+    if (QAccessible::isActive() && model_.Value() != spokenValue_) {
+        spokenValue_ = model_.Value();
+        QAccessibleValueChangeEvent event(this, spokenValue_);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void CPngSlider::MoveTo(int position)
+{
+    position = std::clamp(position, model_.Minimum(), model_.Maximum());
+    if (position != model_.Position() && !dragging_ && !bar_->Disabled())
+        bar_->UserMove(*this, position);
 }
 
 int CPngSlider::ReleasePosition(int) const
@@ -132,9 +145,7 @@ void CPngSlider::keyPressEvent(QKeyEvent* event)
     default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
-    target = std::clamp(target, model_.Minimum(), model_.Maximum());
-    if (target != position && !dragging_ && !bar_->Disabled())
-        bar_->UserMove(*this, target);
+    MoveTo(target);
 }
 
 void CPngSlider::focusInEvent(QFocusEvent* event)

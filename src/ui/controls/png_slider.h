@@ -33,6 +33,8 @@ public:
 
     // Puts the thumb's centre on its position's pixel.
     void Place();
+    // Moves the thumb to `position` as the user does: the owner is asked and told.
+    void MoveTo(int position);
     // The thumb's centre on the bar.
     int Centre() const { return x() + width() / 2; }
 
@@ -64,6 +66,7 @@ private:
     int valueAtPress_ = 0;
     int positionAtPress_ = 0;
     int lastLive_ = 0;
+    int spokenValue_ = -1;  // the value last told to screen readers
 };
 
 // A thumb of the two-thumb bar: a drag ends on the position under the pointer.

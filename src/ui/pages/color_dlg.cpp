@@ -2,6 +2,7 @@
 
 #include "skin/colour.h"
 #include "ui/controls/color_btn.h"
+#include "ui/controls/skin_accessibility.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,11 +12,13 @@ namespace zorvan {
 CColorDlg::CColorDlg(QWidget* parent) : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    SetSpokenRole(this, QAccessible::Button);
 }
 
 void CColorDlg::SetColour(int32_t colour)
 {
     colour_ = colour & 0xFFFFFF;
+    setAccessibleDescription(SpokenColour(colour_));
     update();
 }
 

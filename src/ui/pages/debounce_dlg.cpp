@@ -10,6 +10,7 @@
 #include "skin/skin_files.h"
 #include "ui/controls/button_factory.h"
 #include "ui/controls/png_btn.h"
+#include "ui/controls/skin_accessibility.h"
 #include "ui/pages/menu_dlg.h"
 #include "ui/pages/msg_dlg.h"
 
@@ -40,6 +41,7 @@ int RangeHigh(const AppOptions& o)
 CDebounceDlg::CDebounceDlg(const PageContext& context, QWidget* page) : QWidget(page), context_(context)
 {
     setGeometry(Scaled(kPlace));
+    SetSpokenRole(this, QAccessible::Grouping);
     setAccessibleName(context_.Text("tc_adv_str21"));
     const QImage picture = LoadPicture(SkinFile(QStringLiteral("key_time.png")), SkinScale());
     if (!picture.isNull())

@@ -8,6 +8,7 @@
 #include "ui/controls/combo_btn.h"
 #include "ui/controls/png_btn.h"
 #include "ui/controls/png_slider_bar.h"
+#include "ui/controls/skin_accessibility.h"
 #include "ui/pages/color_dlg.h"
 #include "ui/pages/menu_dlg.h"
 #include "ui/pages/msg_dlg.h"
@@ -86,6 +87,7 @@ void DpiPage::BuildRows()
                                               o.DpiBarY, o.DpiSliderY, 1, kLevelSliderId + i},
                                              QStringLiteral("slider1.png"), QStringLiteral("slider2.png"));
         if (row.slider) {
+            row.slider->setAccessibleName(QStringLiteral("DPI %1").arg(i + 1));
             connect(row.slider, &SliderBarBase::queryChange, this,
                     [this](int, int, int, bool* allowed) { *allowed = MayChange(); });
             connect(row.slider, &SliderBarBase::valueChanging, this,
@@ -94,6 +96,7 @@ void DpiPage::BuildRows()
                     [this](int value, int id, int thumb) { OnLevelSlider(value, id, thumb, true); });
         }
         row.swatch = new CColorDlg(this);
+        row.swatch->setAccessibleName(QStringLiteral("DPI %1 colour").arg(i + 1));
         row.swatch->SetTag(i);
         row.swatch->SetColour(255);
         connect(row.swatch, &CColorDlg::queryChange, this, [this](int32_t, int, bool* allowed) { *allowed = MayChange(); });
@@ -138,12 +141,18 @@ void DpiPage::BuildPerformanceControls()
     }
     for (size_t k = 0; k < rateRadios_.size(); ++k) {
         rateRadios_[k] = MakeToggle(this, layout_.rateRadios[k], QStringLiteral("radio"));
+        if (rateRadios_[k]) {
+            SetSpokenRole(rateRadios_[k], QAccessible::RadioButton);
+            rateRadios_[k]->setAccessibleName(QStringLiteral("%1 Hz").arg(kRatesHz[k]));
+        }
         if (rateRadios_[k])
             connect(rateRadios_[k], &CPngBtn::clicked, this, [this, k] { OnRate(int(k)); });
     }
     for (size_t k = 0; k < lodRadios_.size(); ++k) {
         lodRadios_[k] = MakeToggle(this, layout_.lodRadios[k], QStringLiteral("radio"));
         if (lodRadios_[k]) {
+            SetSpokenRole(lodRadios_[k], QAccessible::RadioButton);
+            lodRadios_[k]->setAccessibleName(QStringLiteral("%1 mm").arg(k + 1));
             connect(lodRadios_[k], &CPngBtn::clicked, this, [this, mm = int(k) + 1] {
                 Change([=](ProfileRecord& p, const DeviceDescription& device) { return SetLod(p, mm, device); });
             });
@@ -193,6 +202,14 @@ void DpiPage::BuildEffectControls()
 
 void DpiPage::RefreshTexts()
 {
+    // What the page draws beside its controls names them for screen readers.
+    const std::pair<QWidget*, const char*> captions[] = {
+        {levelCount_, "tc_adv_str19"}, {xyBox_, "tc_msg19"},       {rippleBox_, "tc_adv_str12"},   {angleBox_, "tc_adv_str13"},
+        {effect_, "tc_adv_str14"},     {effectSpeed_, "tc_adv_str7"}, {effectParameter_, "tc_adv_str10"}};
+    for (const auto& [control, key] : captions) {
+        if (control)
+            control->setAccessibleName(Context().Text(key));
+    }
     if (effect_) {
         const int32_t selected = effect_->SelectedValue();
         effect_->ClearItems(0);

@@ -4,6 +4,7 @@
 #include "skin/picture_cache.h"
 #include "skin/picture_ops.h"
 #include "skin/skin_files.h"
+#include "ui/controls/skin_accessibility.h"
 
 #include <QPainter>
 
@@ -35,6 +36,7 @@ QImage Composed(const QImage& pageBackground, const QRect& area, const QImage& p
 CKeyMarkDlg::CKeyMarkDlg(QWidget* page) : QWidget(page)
 {
     setAccessibleName(QStringLiteral("Mouse picture"));
+    SetSpokenRole(this, QAccessible::Graphic);
 }
 
 QString CKeyMarkDlg::NormalPictureName(const DeviceDescription& device)

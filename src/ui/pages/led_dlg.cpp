@@ -10,6 +10,7 @@
 #include "ui/controls/color_btn.h"
 #include "ui/controls/combo_btn.h"
 #include "ui/controls/png_slider_bar.h"
+#include "ui/controls/skin_accessibility.h"
 #include "ui/pages/menu_dlg.h"
 #include "ui/pages/page_controls.h"
 
@@ -71,6 +72,7 @@ CLedDlg::CLedDlg(const PageContext& context, QWidget* parent) : PageWidget(conte
     const AppOptions& o = context.options;
     for (CPngBtn** label : {&brightnessLabel_, &speedLabel_}) {
         *label = MakeTextLabel(this, o.Btn_txt_clr_nr, o.Btn_txt_clr_ov, o.Btn_txt_clr_dn);
+        SetSpokenRole(*label, QAccessible::StaticText);
         const QRect bar = At(label == &brightnessLabel_ ? o.ptLight : o.ptSpeed, 261, 10);
         (*label)->setGeometry(Scaled(QRect(QPoint(bar.right() + 15, bar.top() - 1), QPoint(bar.right() + 45, bar.bottom() + 1))));
     }
@@ -212,6 +214,20 @@ void CLedDlg::FillSleepList()
 
 void CLedDlg::RefreshTexts()
 {
+    // What the page draws beside its controls names them for screen readers.
+    for (const ZoneControls& z : zones_) {
+        const std::pair<QWidget*, const char*> captions[] = {
+            {z.effect, "tc_adv_str8"}, {z.brightness, "tc_adv_str7"}, {z.speed, "tc_adv_str10"}};
+        for (const auto& [control, key] : captions) {
+            if (control)
+                control->setAccessibleName(Context().Text(key));
+        }
+    }
+    for (const auto& [control, key] : {std::pair<QWidget*, const char*>{lightOff_, "tc_adv_str23"}, {sleep_, "tc_adv_str20"},
+                                       {result_, "tc_adv_str11"}}) {
+        if (control)
+            control->setAccessibleName(Context().Text(key));
+    }
     FillEffectList(kMain);
     FillEffectList(kLogo);
     FillSleepList();

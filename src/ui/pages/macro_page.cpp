@@ -17,6 +17,7 @@
 #include "ui/controls/button_factory.h"
 #include "ui/controls/macro_tree_model.h"
 #include "ui/controls/tree_ctrl_ex.h"
+#include "ui/controls/skin_accessibility.h"
 #include "ui/pages/macro_event_model.h"
 #include "ui/pages/key_vk.h"
 #include "ui/pages/macro_page_layout.h"
@@ -102,10 +103,12 @@ void CMacroDlg::BuildControls()
     for (int mode = 0; mode < 3; ++mode) {
         loop_[size_t(mode)] = toggle(l.loop[size_t(mode)], "radio_nr.png", "radio_dn.png");
         loop_[size_t(mode)]->setAccessibleName(Context().Text(loopTexts[mode]));
+        SetSpokenRole(loop_[size_t(mode)], QAccessible::RadioButton);
         connect(loop_[size_t(mode)], &CPngBtn::clicked, this, [this, mode] { OnLoopMode(mode); });
     }
     repeat_ = new QLineEdit(this);
     repeat_->setGeometry(Scaled(l.repeat));
+    repeat_->setAccessibleName(Context().Text(loopTexts[0]));
     repeat_->setFrame(false);
     repeat_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), repeat_));
     repeat_->setFont(WindowFont(Scaled(14), 400));

@@ -7,6 +7,7 @@
 #include "skin/picture_cache.h"
 #include "skin/picture_ops.h"
 #include "skin/skin_files.h"
+#include "ui/controls/skin_accessibility.h"
 #include "ui/pages/menu_dlg.h"
 
 #include <QMouseEvent>
@@ -23,6 +24,7 @@ CPowerDlg::CPowerDlg(QWidget* parent, const QImage& background) : QWidget(parent
         pictures_[size_t(level - 1)] = LoadPicture(PowerPictureFile(level), SkinScale());
     pictures_[4] = LoadPicture(SkinFile(QStringLiteral("power_charging.png")), SkinScale());
     setFont(IsFourK() ? WindowFont(26, 500) : WindowFont(16, 400));
+    SetSpokenRole(this, QAccessible::StaticText);
     hide();
 }
 
@@ -33,6 +35,7 @@ void CPowerDlg::SetPower(bool charging, int level)
         return;
     charging_ = charging;
     level_ = level;
+    setAccessibleName(charging ? QStringLiteral("Battery %1 %, charging").arg(level) : QStringLiteral("Battery %1 %").arg(level));
     update();
 }
 
