@@ -47,6 +47,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -374,6 +375,7 @@ void CZorvanDlg::BuildNavigation(const QImage& picture)
         const int page = entries_[n].page;
         connect(navi_[n], &CPngBtn::clicked, this, [this, page] { SwitchPage(page); });
     }
+    BuildPageShortcuts();
 }
 
 void CZorvanDlg::BuildHomeLink(const QImage& picture)
@@ -742,6 +744,41 @@ void CZorvanDlg::SwitchPage(int page)
         navi_[size_t(entry)]->setChecked(true);
     PageAt(page)->show();
     currentPage_ = page;
+}
+
+void CZorvanDlg::BuildPageShortcuts()
+{
+    for (size_t n = 0; n < navi_.size(); ++n) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(n))), this);
+        connect(shortcut, &QShortcut::activated, this, [this, n] { ShowEntryFromKeyboard(int(n)); });
+    }
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
+            [this] { StepPageFromKeyboard(1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this), &QShortcut::activated, this,
+            [this] { StepPageFromKeyboard(-1); });
+}
+
+void CZorvanDlg::ShowEntryFromKeyboard(int entry)
+{
+    CPngBtn* tab = entry >= 0 && entry < int(navi_.size()) ? navi_[size_t(entry)] : nullptr;
+    if (!tab || tab->isHidden())
+        return;
+    SwitchPage(entries_[size_t(entry)].page);
+    if (currentPage_ == entries_[size_t(entry)].page)
+        tab->setFocus(Qt::ShortcutFocusReason);
+}
+
+void CZorvanDlg::StepPageFromKeyboard(int step)
+{
+    const int count = int(navi_.size());
+    const int current = EntryOf(currentPage_);
+    for (int k = 1; k < count; ++k) {
+        const int entry = ((current + step * k) % count + count) % count;
+        if (navi_[size_t(entry)] && !navi_[size_t(entry)]->isHidden()) {
+            ShowEntryFromKeyboard(entry);
+            return;
+        }
+    }
 }
 
 void CZorvanDlg::RefreshPagesFromProfile()

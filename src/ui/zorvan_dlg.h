@@ -118,6 +118,12 @@ private:
     void BuildTitleButtons(const QImage& picture);
     void BuildLanguageSelector(const QImage& picture);
     void BuildNavigation(const QImage& picture);
+    // Ctrl+1..4 show a page, Ctrl+Tab and Ctrl+Shift+Tab the next and the previous one.
+    void BuildPageShortcuts();
+    // From the keyboard: the page of navigation entry `entry` (its tab takes the focus); an
+    // entry whose tab is hidden is passed over.
+    void ShowEntryFromKeyboard(int entry);
+    void StepPageFromKeyboard(int step);
     void BuildHomeLink(const QImage& picture);
     void BuildStatusLine(const QImage& picture);
     void BuildApplyButton(const QImage& picture);

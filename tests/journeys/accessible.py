@@ -112,6 +112,18 @@ class Accessible:
         except Exception:
             return ""
 
+    def selected_tabs(self, app_name):
+        """Names of the showing page tabs marked selected."""
+        selected = self._atspi.STATE_SELECTED
+        found = []
+        for node in self._showing(app_name):
+            try:
+                if node.getRoleName() == "page tab" and node.getState().contains(selected):
+                    found.append(node.name)
+            except Exception:
+                continue
+        return found
+
     def spoken(self, app_name):
         """(role, name, value, description) of every showing object, in tree order."""
         found = []

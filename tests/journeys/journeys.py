@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import layout as L  # noqa: E402
+import screen_reader  # noqa: E402,F401  (registers its journeys)
 from driver import CLOSE_BUTTON, DIALOGS, JOURNEYS, expect, expect_equal, journey, run, wait_for  # noqa: E402
 
 

@@ -42,6 +42,8 @@ private slots:
     void showsItselfAfterTheInitialWait();
     void navigationSelectsOneButtonAndPage_data();
     void navigationSelectsOneButtonAndPage();
+    void pagesFollowTheKeyboard_data();
+    void pagesFollowTheKeyboard();
     void titleButtonRules_data();
     void titleButtonRules();
     void languageSwitchChangesTextsAndRemembersIt();
@@ -126,6 +128,45 @@ void MainWindowTest::navigationSelectsOneButtonAndPage()
     if (auto* shown = qobject_cast<TitledPage*>(window.PageAt(page))) {
         QCOMPARE(shown->Title(), GetText(titleKey.toStdString()));
         QVERIFY(!shown->Title().isEmpty());
+    }
+}
+
+void MainWindowTest::pagesFollowTheKeyboard_data()
+{
+    // Keys pressed one after another from the key page, and the page shown after each.
+    QTest::addColumn<QList<QKeySequence>>("keys");
+    QTest::addColumn<QList<int>>("pages");
+    const int keys = CZorvanDlg::kKeyPage, dpi = CZorvanDlg::kDpiPage, macros = CZorvanDlg::kMacroPage,
+              lighting = CZorvanDlg::kLightingPage;
+    QTest::newRow("numbers") << QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_3), QKeySequence(Qt::CTRL | Qt::Key_2),
+                                                    QKeySequence(Qt::CTRL | Qt::Key_4), QKeySequence(Qt::CTRL | Qt::Key_1)}
+                             << QList<int>{macros, dpi, lighting, keys};
+    QTest::newRow("next and previous, round")
+        << QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_Tab),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}
+        << QList<int>{dpi, macros, dpi, keys, lighting};
+}
+
+void MainWindowTest::pagesFollowTheKeyboard()
+{
+    QFETCH(QList<QKeySequence>, keys);
+    QFETCH(QList<int>, pages);
+    FakeDevicePort session;
+    DeviceDescription device = Config().devices[0];
+    session.device = &device;
+    session.profile = MakeNewProfile(u"keyboard", device, Config().opt, device.KeyTables);
+    CZorvanDlg window(session, false, kTitle);
+    QVERIFY(window.Init());
+    window.ShowMainWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        QTest::keySequence(&window, keys[i]);
+        QCOMPARE(window.CurrentPage(), pages[i]);
+        // The page's tab takes the focus, so that a screen reader says which page it is.
+        for (int n = 0; n < 4; ++n)
+            QCOMPARE(window.NaviButton(n)->hasFocus(), window.NaviButton(n)->isChecked());
     }
 }
 
