@@ -112,6 +112,22 @@ class Accessible:
         except Exception:
             return ""
 
+    def focused(self, app_name):
+        """(role, name) of the showing object that has the keyboard focus, or None. A list's
+        current item says it is focused even while its list is not; it counts only when its
+        list has the focus."""
+        focused = self._atspi.STATE_FOCUSED
+        for node in self._showing(app_name):
+            try:
+                if node.getRoleName() == "application" or not node.getState().contains(focused):
+                    continue
+                if node.getRoleName() == "table cell" and not node.parent.getState().contains(focused):
+                    continue
+                return node.getRoleName(), node.name or ""
+            except Exception:
+                continue
+        return None
+
     def selected_tabs(self, app_name):
         """Names of the showing page tabs marked selected."""
         selected = self._atspi.STATE_SELECTED

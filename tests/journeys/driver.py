@@ -125,6 +125,12 @@ class Journey:
             found += [os.path.relpath(os.path.join(parent, f), folder) for f in files]
         return sorted(found)
 
+    def macro_events(self, name):
+        """(code, action) of the events of the macro file `name` in the journey's macro folder."""
+        import json
+        shown = json.loads(self.ctl("--json", "macro", "show", os.path.join(self.data_dir, "Mac", f"{name}.qxm")))
+        return [(event["code"], event["action"]) for event in shown["events"]]
+
     # ---- the program ----
     def fake_desktop_tool(self, name):
         """A program `name` on the journey's search path that only notes its arguments, one
@@ -270,6 +276,24 @@ class Journey:
         if window is not None:
             self.desktop.xdotool("windowfocus", "--sync", window)
         self.desktop.xdotool("key", "--delay", 60, *keys)
+
+    def focused(self):
+        """(role, name) of the control that has the keyboard focus, or None."""
+        return self.accessible().focused("zorvan")
+
+    def tab_to(self, name, role=None, limit=90):
+        """Tab, as a keyboard user does, until the control named `name` (of `role` when given)
+        has the focus. The journeys' desktop has no window manager to give the main window the
+        focus back when a dialog closes: it is given here, as one would."""
+        if self.focused() is None:
+            self.desktop.xdotool("windowfocus", "--sync", self.window())
+        for _ in range(limit):
+            now = self.focused()
+            if now and now[1] == name and role in (None, now[0]):
+                return
+            self.key("Tab")
+            time.sleep(0.05)
+        raise JourneyFailed(f"Tab did not reach \"{name}\" in {limit} steps (the focus is on {self.focused()})")
 
     def type(self, text, window=None):
         if window is not None:

@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import layout as L  # noqa: E402
+import keyboard  # noqa: E402,F401  (registers its journeys)
 import screen_reader  # noqa: E402,F401  (registers its journeys)
 from driver import CLOSE_BUTTON, DIALOGS, JOURNEYS, expect, expect_equal, journey, run, wait_for  # noqa: E402
 
@@ -36,13 +37,6 @@ def new_macro(j, name, keys):
     j.click_control("Stop recording")
     j.click_control("Save")
     wait_for(lambda: f"{name}.qxm" in j.macro_files(), f"the macro file {name}.qxm")
-
-
-def macro_events(j, name):
-    """(code, action) of the events of the macro file `name` in the journey's macro folder."""
-    import json
-    shown = json.loads(j.ctl("--json", "macro", "show", os.path.join(j.data_dir, "Mac", f"{name}.qxm")))
-    return [(event["code"], event["action"]) for event in shown["events"]]
 
 
 def assign(j, key, function):
@@ -70,7 +64,7 @@ def macro_kept_across_restarts(j):
     j.start()
     new_macro(j, "Alpha", ["a", "b"])
     j.quit()
-    expect_equal(macro_events(j, "Alpha"), [(0x41, 1), (0x41, 0), (0x42, 1), (0x42, 0)],
+    expect_equal(j.macro_events("Alpha"), [(0x41, 1), (0x41, 0), (0x42, 1), (0x42, 0)],
                  "the recorded events: the keys typed, no click")
     before_key = j.copy_state("before-key.state")
 

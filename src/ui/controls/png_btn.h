@@ -57,6 +57,8 @@ public:
     // The tooltip; it covers the whole button.
     void SetTip(const QString& tip) { setToolTip(tip); }
     bool Hover() const { return hover_; }
+    // The button has the focus, and got it from the keyboard (Tab, a shortcut), not a click.
+    bool KeyboardFocused() const { return keyboardFocus_ && hasFocus(); }
 
 signals:
     // A double click while double-click notify is on: the owner's tag.

@@ -590,7 +590,9 @@ void CMacroDlg::OnRecord()
         if (loopMode_ == kLoopCount)
             repeat_->hide();
         qApp->installEventFilter(this);
-        setFocus();
+        // Started from the keyboard, the focus stays on the button: Space or Enter there stops.
+        if (!record_->KeyboardFocused())
+            setFocus();
         return;
     }
     qApp->removeEventFilter(this);
@@ -628,6 +630,15 @@ bool CMacroDlg::eventFilter(QObject* watched, QEvent* event)
     if (!recording_ || !key || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != window())
         return TitledPage::eventFilter(watched, event);
     const auto* transition = static_cast<QKeyEvent*>(event);
+    // The keyboard's way to stop: Space or Enter on the focused record button (those two keys
+    // cannot be recorded from there; the insert button adds them).
+    const int pressed = transition->key();
+    if (watched == record_ && record_->KeyboardFocused() && event->type() == QEvent::KeyPress &&
+        (pressed == Qt::Key_Space || pressed == Qt::Key_Return || pressed == Qt::Key_Enter)) {
+        if (!transition->isAutoRepeat())
+            OnRecord();
+        return true;
+    }
     if (!transition->isAutoRepeat())
         RecordKey(unsigned(VirtualKeyOf(*transition)), event->type() == QEvent::KeyRelease);
     return true;
