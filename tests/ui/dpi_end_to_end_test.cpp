@@ -7,6 +7,7 @@
 #include "device/emulated/mouse_firmware.h"
 #include "profile/profile_edits.h"
 #include "profile/system_pointer.h"
+#include "ui/controls/colour_cell.h"
 #include "ui/controls/combo_btn.h"
 #include "ui/controls/png_btn.h"
 #include "ui/controls/png_slider_bar.h"
@@ -109,7 +110,7 @@ void DpiEndToEndTest::theWindowWritesWhatZorvanctlWrites()
     auto* led = dynamic_cast<CLedDlg*>(window.PageAt(CZorvanDlg::kLightingPage));
     QVERIFY(led);
     led->Effect(CLedDlg::kMain)->Choose(1);
-    QTest::mouseClick(led, Qt::LeftButton, {}, led->PresetRect(0).center());
+    QTest::mouseClick(led->Preset(0), Qt::LeftButton);
     bool written = false;
     port->AfterWrites([&](bool ok) { written = ok; });
     QTRY_VERIFY_WITH_TIMEOUT(written, 20000);

@@ -1,18 +1,25 @@
 // The lighting page over a steered session: the main effect list and LedMask, effect defaults
 // and the controls each effect shows, the logo zone, colour fields, presets and the gradient,
-// the sleep list, the power controls under PID and PID2, the lighting lock, what the mouse
-// reports, and bad values from cfg.ini or the profile.
+// the preset cells and the gradient by keyboard and for screen readers, the sleep list, the
+// power controls under PID and PID2, the lighting lock, what the mouse reports, and bad values
+// from cfg.ini or the profile.
 #include "app/configuration.h"
 #include "ui/controls/color_btn.h"
+#include "ui/controls/colour_cell.h"
+#include "ui/controls/colour_gradient.h"
 #include "ui/controls/combo_btn.h"
 #include "ui/controls/png_btn.h"
 #include "ui/controls/png_slider_bar.h"
+#include "ui/controls/skin_accessibility.h"
 #include "ui/page_fixture.h"
 #include "ui/pages/led_dlg.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace zorvan;
@@ -45,6 +52,22 @@ std::vector<int32_t> Values(const CComboBtn* combo)
     return values;
 }
 
+// A left click where a user's lands: on the control under `at`, else on the page (a disabled
+// control hands the press on to the page).
+void ClickOnPage(QWidget* page, const QPoint& at)
+{
+    QWidget* under = page->childAt(at);
+    QWidget* target = under ? under : page;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(page, at));
+}
+
+// The page's window active, so that its controls can take the keyboard focus.
+bool Activated(QWidget* page)
+{
+    page->activateWindow();
+    return QTest::qWaitForWindowActive(page);
+}
+
 // The logo zone alone.
 void LogoOnly(PageHarness& h)
 {
@@ -64,6 +87,13 @@ private slots:
     void theLogoEffectShowsItsOwnControls_data();
     void theLogoEffectShowsItsOwnControls();
     void colourFieldsPresetsAndTheGradient();
+    void aPresetCellTakesItsColourByEveryWayOfPressing_data();
+    void aPresetCellTakesItsColourByEveryWayOfPressing();
+    void theArrowKeysMoveAcrossThePresetGrid_data();
+    void theArrowKeysMoveAcrossThePresetGrid();
+    void theGradientPicksByKeyboard();
+    void thePickersAreUsableOnlyWithTheColourControls();
+    void presetsAndTheGradientSpeakToScreenReaders();
     void theSleepList_data();
     void theSleepList();
     void thePowerControlsUnderPidAndPid2_data();
@@ -203,13 +233,13 @@ void LedPageTest::colourFieldsPresetsAndTheGradient()
 
     h.port.posted.clear();
     const QRect cell = page->PresetRect(8);
-    QTest::mouseClick(page.get(), Qt::LeftButton, {}, cell.center());
+    ClickOnPage(page.get(), cell.center());
     QCOMPARE(h.Profile().mainLight.colour, Rgb(46, 167, 224));
     QCOMPARE(page->ColourField(2)->text(), QStringLiteral("224"));
     QCOMPARE(Requests(h.port), (Requested{{0x02, 2}}));
 
     const QRect gradient = page->GradientRect();
-    QTest::mouseClick(page.get(), Qt::LeftButton, {}, gradient.topLeft() + QPoint(20, 20));
+    ClickOnPage(page.get(), gradient.topLeft() + QPoint(20, 20));
     const QImage shown = page->grab(gradient).toImage();
     const QRgb pixel = shown.pixel(20, 20);
     QCOMPARE(h.Profile().mainLight.colour, Rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)));
@@ -217,8 +247,182 @@ void LedPageTest::colourFieldsPresetsAndTheGradient()
     // Without colour controls (effect 3) the presets take nothing.
     page->Effect(CLedDlg::kMain)->Choose(3);
     const int32_t before = h.Profile().mainLight.colour;
-    QTest::mouseClick(page.get(), Qt::LeftButton, {}, page->PresetRect(0).center());
+    ClickOnPage(page.get(), page->PresetRect(0).center());
     QCOMPARE(h.Profile().mainLight.colour, before);
+}
+
+void LedPageTest::aPresetCellTakesItsColourByEveryWayOfPressing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int32_t>("colour");
+    QTest::newRow("click") << "click" << 9 << Rgb(96, 25, 134);
+    QTest::newRow("Space") << "Space" << 4 << Rgb(255, 255, 0);
+    QTest::newRow("Enter") << "Enter" << 13 << Rgb(209, 113, 174);
+    QTest::newRow("screen reader's press") << "press action" << 0 << Rgb(255, 0, 0);
+}
+
+void LedPageTest::aPresetCellTakesItsColourByEveryWayOfPressing()
+{
+    QFETCH(QString, how);
+    QFETCH(int, cell);
+    QFETCH(int32_t, colour);
+    InstallSkinAccessibility();
+    for (const bool allowed : {true, false}) {
+        PageHarness h(kStrix);
+        h.Profile().mainLight = {1, 0, 6, Rgb(0, 10, 20), {}};
+        h.port.allowChanges = allowed;
+        const auto page = h.Make<CLedDlg>();
+        QVERIFY(Activated(page.get()));
+        CColourCell* pressed = page->Preset(cell);
+        QCOMPARE(pressed->geometry(), page->PresetRect(cell));
+        pressed->setFocus(Qt::TabFocusReason);
+        if (how == "click")
+            QTest::mouseClick(pressed, Qt::LeftButton);
+        else if (how == "Space")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        else if (how == "Enter")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            QAccessible::queryAccessibleInterface(pressed)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // Taken once through the page's one path, or refused by the settings-change check.
+        QTRY_COMPARE(h.Profile().mainLight.colour, allowed ? colour : Rgb(0, 10, 20));
+        QCOMPARE(page->Result()->Colour(), h.Profile().mainLight.colour);
+        QCOMPARE(page->ColourField(0)->text(), QString::number(h.Profile().mainLight.colour & 0xFF));
+        QCOMPARE(Requests(h.port), (allowed ? Requested{{0x02, 2}} : Requested{}));
+    }
+}
+
+void LedPageTest::theArrowKeysMoveAcrossThePresetGrid_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("to");
+    QTest::newRow("along the row") << 0 << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left} << 1;
+    QTest::newRow("down and up between the rows") << 3 << QList<int>{Qt::Key_Down} << 10;
+    QTest::newRow("up from the second row") << 12 << QList<int>{Qt::Key_Up, Qt::Key_Left} << 4;
+    QTest::newRow("no wrap at a row's end") << 6 << QList<int>{Qt::Key_Right} << 6;
+    QTest::newRow("no wrap at a row's start") << 7 << QList<int>{Qt::Key_Left} << 7;
+    QTest::newRow("not below the grid") << 13 << QList<int>{Qt::Key_Down} << 13;
+    QTest::newRow("not above the grid") << 2 << QList<int>{Qt::Key_Up} << 2;
+}
+
+void LedPageTest::theArrowKeysMoveAcrossThePresetGrid()
+{
+    QFETCH(int, from);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, to);
+    PageHarness h(kStrix);
+    h.Profile().mainLight = {1, 0, 6, Rgb(0, 10, 20), {}};
+    const auto page = h.Make<CLedDlg>();
+    QVERIFY(Activated(page.get()));
+    CColourCell* target = page->Preset(to);
+    const QImage unfocused = target->grab().toImage();
+    page->Preset(from)->setFocus(Qt::MouseFocusReason);
+    for (const int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(h.Profile().mainLight.colour, Rgb(0, 10, 20));  // moving picks nothing
+    QVERIFY(h.port.posted.empty());
+    // A cell reached by the keyboard shows its focus mark; one pressed by the mouse does not.
+    const bool moved = !keys.isEmpty() && from != to;
+    QCOMPARE(target->grab().toImage() != unfocused, moved);
+    QTest::mouseClick(target, Qt::LeftButton);
+    QCOMPARE(target->grab().toImage(), unfocused);
+}
+
+void LedPageTest::theGradientPicksByKeyboard()
+{
+    PageHarness h(kStrix);
+    h.Profile().mainLight = {1, 0, 6, Rgb(0, 10, 20), {}};
+    const auto page = h.Make<CLedDlg>();
+    QVERIFY(Activated(page.get()));
+    CColourGradient* gradient = page->Gradient();
+    QCOMPARE(gradient->geometry(), page->GradientRect());
+    const QImage shown = gradient->grab().toImage().convertToFormat(QImage::Format_RGB32);  // before any mark is drawn
+    const auto colourAt = [&](const QPoint& at) {
+        const QRgb pixel = shown.pixel(at);
+        return Rgb(qRed(pixel), qGreen(pixel), qBlue(pixel));
+    };
+    QCOMPARE(page->grab(page->GradientRect()).toImage().convertToFormat(QImage::Format_RGB32), shown);  // the page shows the gradient where it was
+
+    gradient->setFocus(Qt::TabFocusReason);
+    const QPoint start = gradient->Mark();
+    QCOMPARE(start, gradient->rect().center());
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up, Qt::Key_Up})
+        QTest::keyClick(gradient, key);
+    const QPoint mark = gradient->Mark();
+    QVERIFY(mark.x() > start.x() && mark.y() < start.y());
+    QVERIFY(h.port.posted.empty());  // moving the mark picks nothing
+    QTest::keyClick(gradient, Qt::Key_Space);
+    QCOMPARE(h.Profile().mainLight.colour, colourAt(mark));
+    QCOMPARE(Requests(h.port), (Requested{{0x02, 2}}));
+
+    // A click moves the mark too: Enter picks there again; the mark stays inside the picture.
+    QTest::mouseClick(gradient, Qt::LeftButton, {}, QPoint(5, 150));
+    QCOMPARE(h.Profile().mainLight.colour, colourAt(QPoint(5, 150)));
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(gradient, Qt::Key_Left);
+    QCOMPARE(gradient->Mark(), QPoint(0, 150));
+    QTest::keyClick(gradient, Qt::Key_Enter);
+    QCOMPARE(h.Profile().mainLight.colour, colourAt(QPoint(0, 150)));
+    QCOMPARE(h.port.posted.size(), size_t(3));
+}
+
+void LedPageTest::thePickersAreUsableOnlyWithTheColourControls()
+{
+    PageHarness h(kStrix);
+    h.Profile().mainLight = {3, 8, 10, Rgb(0, 10, 20), {}};  // effect 3: no colour controls
+    const auto page = h.Make<CLedDlg>();
+    QVERIFY(Activated(page.get()));
+    std::vector<QWidget*> pickers{page->Gradient()};
+    for (int i = 0; i < CLedDlg::kPresets; ++i)
+        pickers.push_back(page->Preset(i));
+    for (const int effect : {3, 1, 3}) {
+        page->Effect(CLedDlg::kMain)->Choose(effect);
+        const bool usable = effect == 1;
+        QCOMPARE(page->ColourControlsShown(), usable);
+        for (QWidget* picker : pickers) {
+            QVERIFY(Shown(picker));  // part of the page's picture either way
+            QCOMPARE(picker->isEnabled(), usable);
+            QCOMPARE(picker->cursor().shape(), usable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        }
+        // Tab reaches the pickers only while they take colours.
+        page->ColourField(0)->setFocus(Qt::TabFocusReason);
+        bool reached = false;
+        for (int i = 0; i < 40 && !reached; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached = std::find(pickers.begin(), pickers.end(), QApplication::focusWidget()) != pickers.end();
+        }
+        QCOMPARE(reached, usable);
+    }
+}
+
+void LedPageTest::presetsAndTheGradientSpeakToScreenReaders()
+{
+    InstallSkinAccessibility();
+    PageHarness h(kStrix);
+    h.Profile().mainLight = {1, 0, 6, Rgb(0, 10, 20), {}};
+    const auto page = h.Make<CLedDlg>();
+    const std::pair<int, const char*> cells[] = {{0, "red"}, {1, "cyan"}, {6, "blue"}, {9, "purple"}, {10, "white"}};
+    for (const auto& [index, colour] : cells) {
+        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(page->Preset(index));
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::Button);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Preset colour: %1").arg(QLatin1String(colour)));
+        QVERIFY(cell->state().focusable);
+        QVERIFY(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    QAccessibleInterface* gradient = QAccessible::queryAccessibleInterface(page->Gradient());
+    QVERIFY(gradient);
+    QCOMPARE(gradient->role(), QAccessible::ColorChooser);
+    QCOMPARE(gradient->text(QAccessible::Name), GetText("tc_adv_str11"));
+    QCOMPARE(gradient->text(QAccessible::Description), QStringLiteral("Colour field: click to pick a colour"));
+
+    // Without colour controls a screen reader hears them unavailable.
+    page->Effect(CLedDlg::kMain)->Choose(3);
+    QVERIFY(QAccessible::queryAccessibleInterface(page->Preset(0))->state().disabled);
+    QVERIFY(gradient->state().disabled);
 }
 
 void LedPageTest::theSleepList_data()

@@ -8,6 +8,8 @@
 #include "skin/picture_ops.h"
 #include "skin/skin_files.h"
 #include "ui/controls/color_btn.h"
+#include "ui/controls/colour_cell.h"
+#include "ui/controls/colour_gradient.h"
 #include "ui/controls/combo_btn.h"
 #include "ui/controls/png_slider_bar.h"
 #include "ui/controls/skin_accessibility.h"
@@ -15,7 +17,6 @@
 #include "ui/pages/page_controls.h"
 
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
@@ -47,11 +48,6 @@ QRect At(const Point& p, int w, int h)
     return QRect(p.x, p.y, w, h);
 }
 
-int32_t ColourOfPixel(QRgb pixel)
-{
-    return Rgb(qRed(pixel), qGreen(pixel), qBlue(pixel));
-}
-
 }  // namespace
 
 const std::array<int32_t, CLedDlg::kPresets> CLedDlg::kPresetColours = {
@@ -62,10 +58,6 @@ const std::array<int32_t, CLedDlg::kPresets> CLedDlg::kPresetColours = {
 CLedDlg::CLedDlg(const PageContext& context, QWidget* parent) : PageWidget(context, parent)
 {
     background_ = LoadBackground(QStringLiteral("led_nr.png"));
-    const QImage colours = LoadPicture(SkinFile(QStringLiteral("color.png")), SkinScale());
-    if (!colours.isNull())
-        gradient_ = SmoothlyScaledTo(colours, QSize(Scaled(kGradientSize), Scaled(kGradientSize)));
-    setMouseTracking(true);
     // The logo zone first: where a model has both, the main zone's controls lie on top.
     BuildZone(kLogo);
     BuildZone(kMain);
@@ -81,6 +73,7 @@ CLedDlg::CLedDlg(const PageContext& context, QWidget* parent) : PageWidget(conte
     // Nothing shows until the page is laid out for a model.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         child->hide();
+    BuildColourPickers();
     RefreshTexts();
     connect(&context.port, &DevicePort::lightingChanged, this, &CLedDlg::RefreshFromProfile);
 }
@@ -143,6 +136,36 @@ void CLedDlg::BuildColourControls()
         connect(edit, &QLineEdit::textEdited, this, [this, i] { OnFieldEdited(int(i)); });
         fields_[i] = edit;
     }
+}
+
+void CLedDlg::BuildColourPickers()
+{
+    // Made after the page hid its other controls: shown in every effect, as the page's picture
+    // of them always was, and usable only while the colour controls show.
+    const AppOptions& o = Context().options;
+    const QImage colours = LoadPicture(SkinFile(QStringLiteral("color.png")), SkinScale());
+    gradient_ = new CColourGradient(colours.isNull() ? colours : SmoothlyScaledTo(colours, GradientRect().size()),
+                                    o.Btn_txt_clr_ov, this);
+    gradient_->setGeometry(GradientRect());
+    gradient_->setAccessibleDescription(QStringLiteral("Colour field: click to pick a colour"));
+    SetSpokenRole(gradient_, QAccessible::ColorChooser);
+    connect(gradient_, &CColourGradient::colourPicked, this, &CLedDlg::PickColour);
+    for (size_t i = 0; i < presets_.size(); ++i) {
+        const int32_t colour = kPresetColours[i];
+        auto* cell = new CColourCell(colour, o.clrMacFrame, o.Btn_txt_clr_ov, this);
+        cell->setGeometry(PresetRect(int(i)));
+        cell->setAccessibleName(QStringLiteral("Preset colour: %1").arg(SpokenColour(colour)));
+        connect(cell, &CColourCell::pressed, this, [this, colour] { PickColour(colour); });
+        presets_[i] = cell;
+    }
+    CColourCell::LinkAsGrid({presets_.begin(), presets_.end()}, kCellsPerRow);
+    // From the colour fields on to the gradient and the presets, as they lie on the page.
+    QWidget* previous = fields_.back();
+    for (QWidget* next : ColourPickers()) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    EnableColourPickers();
 }
 
 void CLedDlg::BuildPowerControls()
@@ -224,7 +247,7 @@ void CLedDlg::RefreshTexts()
         }
     }
     for (const auto& [control, key] : {std::pair<QWidget*, const char*>{lightOff_, "tc_adv_str23"}, {sleep_, "tc_adv_str20"},
-                                       {result_, "tc_adv_str11"}}) {
+                                       {result_, "tc_adv_str11"}, {gradient_, "tc_adv_str11"}}) {
         if (control)
             control->setAccessibleName(Context().Text(key));
     }
@@ -257,6 +280,7 @@ void CLedDlg::LayoutForDevice()
             w->setVisible(device->ShowSleep != 0);
     }
     mouse_ = LoadPicture(ModelPictureFile(device->CID, device->MID, QStringLiteral("mouse_led.png")), SkinScale());
+    EnableColourPickers();
     RefreshTexts();
 }
 
@@ -347,6 +371,7 @@ void CLedDlg::RefreshFromProfile()
         sleep_->SetDisabled(locked);
     if (lightOff_)
         lightOff_->SetDisabled(locked);
+    EnableColourPickers();
     update();
 }
 
@@ -401,6 +426,13 @@ void CLedDlg::OnFieldEdited(int index)
     TakeColour(colour);
 }
 
+void CLedDlg::PickColour(int32_t colour)
+{
+    CMenuDlg::CloseOpen();
+    if (Context().port.SettingsChangeAllowed())
+        TakeColour(colour);
+}
+
 void CLedDlg::TakeColour(int32_t colour)
 {
     ShowColour(colour);
@@ -429,39 +461,21 @@ bool CLedDlg::ColourControlsShown() const
     return colourShown_ && (HasZone(kMain) || HasZone(kLogo));
 }
 
-void CLedDlg::mouseMoveEvent(QMouseEvent* event)
+std::vector<QWidget*> CLedDlg::ColourPickers() const
 {
-    const QPoint at = event->position().toPoint();
-    bool overColour = ColourControlsShown() && GradientRect().contains(at);
-    for (int i = 0; i < kPresets && !overColour; ++i)
-        overColour = ColourControlsShown() && PresetRect(i).contains(at);
-    setCursor(overColour ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    PageWidget::mouseMoveEvent(event);
+    std::vector<QWidget*> pickers{gradient_};
+    pickers.insert(pickers.end(), presets_.begin(), presets_.end());
+    return pickers;
 }
 
-void CLedDlg::mousePressEvent(QMouseEvent* event)
+void CLedDlg::EnableColourPickers()
 {
-    const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && ColourControlsShown()) {
-        const QRect gradient = GradientRect();
-        if (gradient.contains(at) && !gradient_.isNull()) {
-            CMenuDlg::CloseOpen();
-            event->accept();
-            if (Context().port.SettingsChangeAllowed())
-                TakeColour(ColourOfPixel(gradient_.pixel(PixelsOf(gradient_, QRect(at - gradient.topLeft(), QSize(1, 1))).topLeft())));
-            return;
-        }
-        for (int i = 0; i < kPresets; ++i) {
-            if (PresetRect(i).contains(at)) {
-                CMenuDlg::CloseOpen();
-                event->accept();
-                if (Context().port.SettingsChangeAllowed())
-                    TakeColour(kPresetColours[size_t(i)]);
-                return;
-            }
-        }
+    const bool usable = ColourControlsShown();
+    for (QWidget* picker : ColourPickers()) {
+        // A disabled picker leaves a press to the page, which moves the window.
+        picker->setEnabled(usable);
+        picker->setCursor(usable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
-    PageWidget::mousePressEvent(event);
 }
 
 void CLedDlg::paintEvent(QPaintEvent*)
@@ -475,16 +489,6 @@ void CLedDlg::paintEvent(QPaintEvent*)
     painter.drawText(Scaled(kPageTitleRect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Context().Text("tc_page4"));
     if (const DeviceDescription* device = Context().Device(); device && !mouse_.isNull())
         painter.drawImage(Scaled(QRect(device->LedMarkPoint.x, device->LedMarkPoint.y, 1, 1)).topLeft(), mouse_);
-    if (!gradient_.isNull())
-        painter.drawImage(GradientRect().topLeft(), gradient_);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < kPresets; ++i) {
-        const QRect cell = PresetRect(i);
-        painter.setPen(QPen(ColourOf(o.clrMacFrame), 1));
-        painter.setBrush(ColourOf(kPresetColours[size_t(i)]));
-        painter.drawRoundedRect(QRectF(cell).adjusted(0.5, 0.5, -0.5, -0.5), Scaled(4), Scaled(4));
-    }
-    painter.setRenderHint(QPainter::Antialiasing, false);
 
     painter.setPen(ColourOf(o.Txt_clr));
     painter.setFont(WindowFont(Scaled(13), 400));

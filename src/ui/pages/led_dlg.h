@@ -9,12 +9,15 @@
 #include "ui/pages/page_widget.h"
 
 #include <array>
+#include <vector>
 
 class QLineEdit;
 
 namespace zorvan {
 
 class CColorBtnDlg;
+class CColourCell;
+class CColourGradient;
 class CComboBtn;
 class CPngBtn;
 class CPngSliderBar;
@@ -44,17 +47,19 @@ public:
     CPngBtn* SpeedLabel() const { return speedLabel_; }
     CColorBtnDlg* Result() const { return result_; }
     QLineEdit* ColourField(int index) const { return fields_[size_t(index)]; }
+    CColourCell* Preset(int index) const { return presets_[size_t(index)]; }
+    CColourGradient* Gradient() const { return gradient_; }
     CComboBtn* SleepSelector() const { return sleep_; }
     CPngBtn* LightOffBox() const { return lightOff_; }
     // Where a preset cell and the colour gradient lie on the page.
     QRect PresetRect(int index) const;
     QRect GradientRect() const;
+    // The colour swatch and fields show; the gradient and the presets, always shown, take
+    // colours only then.
     bool ColourControlsShown() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     struct ZoneControls {
@@ -70,6 +75,7 @@ private:
 
     void BuildZone(Zone zone);
     void BuildColourControls();
+    void BuildColourPickers();
     void BuildPowerControls();
     bool HasZone(Zone zone) const;
     Shows ShowsOf(Zone zone, int mode) const;
@@ -77,6 +83,10 @@ private:
     // follow the zone shown last.
     void ShowZone(Zone zone, const ProfileRecord& profile);
     void ShowColour(int32_t colour);
+    // The gradient and the presets usable (with the hand cursor) while the colour controls show.
+    void EnableColourPickers();
+    // The gradient, then the presets in cell order.
+    std::vector<QWidget*> ColourPickers() const;
     void FillEffectList(Zone zone);
     void FillSleepList();
     // The zone whose colour the colour controls edit.
@@ -88,18 +98,22 @@ private:
     void Change(const DeviceEdit& edit);
     void OnSlider(Zone zone, bool speed, int value);
     void OnFieldEdited(int index);
-    // A colour picked in the gradient or the presets.
+    // A colour picked in the gradient or the presets: the open pop-up closes and, when the
+    // settings may change, the colour is taken.
+    void PickColour(int32_t colour);
+    // A colour picked or typed: shown, then stored.
     void TakeColour(int32_t colour);
     int32_t FieldsColour() const;
 
     QImage background_;
     QImage mouse_;
-    QImage gradient_;
     std::array<ZoneControls, 2> zones_{};
     CPngBtn* brightnessLabel_ = nullptr;
     CPngBtn* speedLabel_ = nullptr;
     CColorBtnDlg* result_ = nullptr;
     std::array<QLineEdit*, 3> fields_{};
+    CColourGradient* gradient_ = nullptr;
+    std::array<CColourCell*, kPresets> presets_{};
     CPngBtn* lightOff_ = nullptr;
     CComboBtn* sleep_ = nullptr;
     bool colourShown_ = false;
