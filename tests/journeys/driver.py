@@ -311,7 +311,7 @@ class Journey:
             # Only when it is the one dialog on screen: another one (the wait message of a read
             # that the answer's dialog came with) would take the click.
             dialogs = [(name, description, box) for node_role, name, description, box
-                       in self.accessible().described("zorvan") if node_role == "dialog"]
+                       in self.accessible().described("zorvan") if node_role in DIALOG_ROLES]
             if len(dialogs) == 1 and (text in dialogs[0][1] or text in dialogs[0][0]):
                 return dialogs[0][2]
             return None
@@ -323,7 +323,7 @@ class Journey:
         self.dialog(DIALOGS)  # its window is on the screen
 
         def still_open():
-            return any(role == "dialog" and (text in description or text in name)
+            return any(role in DIALOG_ROLES and (text in description or text in name)
                        for role, name, description, _ in self.accessible().described("zorvan"))
 
         # A click that comes while the dialog is still being mapped is lost; the dialog is modal,
@@ -529,6 +529,9 @@ def expect(condition, what):
     if not condition:
         raise JourneyFailed(what)
 
+
+# The program's dialogs on the accessibility bus: messages and questions are alerts.
+DIALOG_ROLES = ("dialog", "alert")
 
 # Places of the default skin at normal size, relative to the main window.
 CLOSE_BUTTON = (992, 24)

@@ -42,6 +42,9 @@ def keyboard_only_buttons_dpi_and_lighting(j):
     j.tab_to("Effect")
     open_and_pick(j, L.EFFECTS.index("Static") + 1)
     j.wait_shows("Static")
+    j.tab_to("Preset colour: red")
+    j.key("Right", "space")  # the next cell: cyan
+    j.wait_described("Chosen colour", "cyan")
     for field, value in (("R", "0"), ("G", "128"), ("B", "255")):
         j.tab_to(field)
         j.key("ctrl+a")

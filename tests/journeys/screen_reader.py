@@ -3,7 +3,7 @@ accessibility bus, against a table of role, name and value per control (the emul
 with its default profile)."""
 
 import layout as L
-from driver import expect_equal, journey
+from driver import expect_equal, journey, wait_for
 
 # The window around the pages: title buttons, language, page tabs, status, battery.
 FRAME = [
@@ -73,7 +73,10 @@ LIGHTING = [
     ("label", "8", ""),
     ("check box", "Light off while moving", ""),
     ("combo box", "Sleep after", "5 min"),
-]
+    ("color chooser", "Colour field", ""),
+] + [("push button", f"Preset colour: {name}", "") for name in (
+    "red", "cyan", "green", "magenta", "yellow", "orange", "blue",
+    "pink", "sky blue", "purple", "white", "yellow green", "orange", "pink")]
 
 PAGES = [(L.NAV_KEYS, "Buttons", BUTTONS), (L.NAV_DPI, "DPI & Performance", DPI), (L.NAV_MACROS, "Macros", MACROS),
          (L.NAV_LIGHTING, "Lighting", LIGHTING)]
@@ -102,4 +105,14 @@ def screen_reader_reads_every_page(j):
         expect_equal(rows[len(FRAME):], controls, f"the {title} page")
         selected = j.accessible().selected_tabs("zorvan")
         expect_equal(selected, [title], f"the selected page tab on the {title} page")
+
+    # A question is an alert, named by its title and saying its text; its buttons are push buttons.
+    j.show_page(L.NAV_KEYS, "Buttons")
+    j.click_control("Restore defaults")
+    alerts = wait_for(lambda: [(name, description) for role, name, _, description in j.accessible().spoken("zorvan")
+                               if role == "alert"], "the question as an alert")
+    expect_equal(len(alerts), 1, "one alert")
+    expect_equal(alerts[0], ("Note", "Restore the default settings of the mouse? Your changes will be lost."),
+                 "the question's title and text")
+    j.answer(alerts[0][1], "Cancel")
     j.quit()

@@ -416,8 +416,8 @@ void LedPageTest::presetsAndTheGradientSpeakToScreenReaders()
     QAccessibleInterface* gradient = QAccessible::queryAccessibleInterface(page->Gradient());
     QVERIFY(gradient);
     QCOMPARE(gradient->role(), QAccessible::ColorChooser);
-    QCOMPARE(gradient->text(QAccessible::Name), GetText("tc_adv_str11"));
-    QCOMPARE(gradient->text(QAccessible::Description), QStringLiteral("Colour field: click to pick a colour"));
+    QCOMPARE(gradient->text(QAccessible::Name), QStringLiteral("Colour field"));
+    QVERIFY(gradient->text(QAccessible::Description).contains(QStringLiteral("arrow keys")));
 
     // Without colour controls a screen reader hears them unavailable.
     page->Effect(CLedDlg::kMain)->Choose(3);

@@ -116,6 +116,7 @@ void CLedDlg::BuildColourControls()
 {
     const AppOptions& o = Context().options;
     result_ = new CColorBtnDlg(this);
+    result_->setAccessibleName(QStringLiteral("Chosen colour"));
     result_->setGeometry(Scaled(At(o.ptResult, 30, 30)));
     result_->SetDialogEnabled(false);
     result_->SetFramed(true);
@@ -147,8 +148,9 @@ void CLedDlg::BuildColourPickers()
     gradient_ = new CColourGradient(colours.isNull() ? colours : SmoothlyScaledTo(colours, GradientRect().size()),
                                     o.Btn_txt_clr_ov, this);
     gradient_->setGeometry(GradientRect());
-    gradient_->setAccessibleDescription(QStringLiteral("Colour field: click to pick a colour"));
     SetSpokenRole(gradient_, QAccessible::ColorChooser);
+    gradient_->setAccessibleName(QStringLiteral("Colour field"));
+    gradient_->setAccessibleDescription(QStringLiteral("Click, or move with the arrow keys and press Space, to pick a colour"));
     connect(gradient_, &CColourGradient::colourPicked, this, &CLedDlg::PickColour);
     for (size_t i = 0; i < presets_.size(); ++i) {
         const int32_t colour = kPresetColours[i];
@@ -246,8 +248,7 @@ void CLedDlg::RefreshTexts()
                 control->setAccessibleName(Context().Text(key));
         }
     }
-    for (const auto& [control, key] : {std::pair<QWidget*, const char*>{lightOff_, "tc_adv_str23"}, {sleep_, "tc_adv_str20"},
-                                       {result_, "tc_adv_str11"}, {gradient_, "tc_adv_str11"}}) {
+    for (const auto& [control, key] : {std::pair<QWidget*, const char*>{lightOff_, "tc_adv_str23"}, {sleep_, "tc_adv_str20"}}) {
         if (control)
             control->setAccessibleName(Context().Text(key));
     }

@@ -9,6 +9,7 @@
 #include "text/language_texts.h"
 #include "ui/controls/button_factory.h"
 #include "ui/controls/png_btn.h"
+#include "ui/controls/skin_accessibility.h"
 #include "ui/pages/key_vk.h"
 
 #include <QApplication>
@@ -47,6 +48,10 @@ CMsgDlg::CMsgDlg(QWidget* parent, Mode mode, const QString& text, const QString&
     if (title_.isEmpty())
         title_ = GetText("tc_tips");
     setFont(WindowFont(Scaled(16), 400));
+    // A message or a question is announced when it shows; a dialog that asks for input is a
+    // dialog.
+    if (mode_ == kMessage || mode_ == kConfirm)
+        SetSpokenRole(this, QAccessible::AlertMessage);
     setAccessibleName(title_);
     setAccessibleDescription(text_);
     loaded_ = LoadBackground(SkinFile(QStringLiteral("msg_nr.png")), true);
