@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -73,6 +75,21 @@ QFont WindowFont(int pixelHeight, int weight)
     if (auto font = ApplicationFont())
         return *font;
     return ShellFont(pixelHeight, weight);
+}
+
+QFont FittedFont(QFont font, const QString& text, int width, int smallest)
+{
+    while (font.pixelSize() > smallest && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+void DrawFittedLine(QPainter& painter, const QRect& area, int alignment, const QString& text)
+{
+    const QFont font = painter.font();
+    painter.setFont(FittedFont(font, text, area.width(), font.pixelSize() * 3 / 4));
+    painter.drawText(area, alignment | Qt::TextSingleLine, painter.fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
+    painter.setFont(font);
 }
 
 }  // namespace zorvan

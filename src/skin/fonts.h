@@ -3,6 +3,10 @@
 // one, else the desktop's general user-interface font (what the skin's texts call "MS Shell Dlg")
 // at the pixel sizes each screen asks for.
 #include <QFont>
+#include <QRect>
+#include <QString>
+
+class QPainter;
 
 #include <optional>
 
@@ -21,5 +25,13 @@ std::optional<QFont> ApplicationFont();
 QFont ShellFont(int pixelHeight, int weight);
 // The application font when there is one, else ShellFont(pixelHeight, weight).
 QFont WindowFont(int pixelHeight, int weight);
+
+// `font` made smaller a pixel at a time, down to `smallest` pixels, until `text` fits in
+// `width` (a long translation or a wide desktop font beside a control).
+QFont FittedFont(QFont font, const QString& text, int width, int smallest);
+
+// One line of `text` in `area` with the painter's font, drawn up to a quarter smaller where it
+// is too long (a translation), and cut with an ellipsis only where even that does not fit.
+void DrawFittedLine(QPainter& painter, const QRect& area, int alignment, const QString& text);
 
 }  // namespace zorvan

@@ -67,8 +67,7 @@ void CAboutDlg::PaintContent(QPainter& painter)
     painter.setFont(font());
     for (const Line& line : Lines()) {
         const QRect area = Scaled(line.rect);
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         painter.fontMetrics().elidedText(line.text, Qt::ElideRight, area.width()));
+        DrawFittedLine(painter, area, Qt::AlignLeft | Qt::AlignVCenter, line.text);
     }
 }
 

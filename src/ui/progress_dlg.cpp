@@ -66,8 +66,7 @@ void CProgressDlg::PaintContent(QPainter& painter)
     const QRect area = Scaled(setup_.textRect);
     painter.setPen(Qt::white);
     painter.setFont(font());
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(setup_.text, Qt::ElideRight, area.width()));
+    DrawFittedLine(painter, area, Qt::AlignLeft | Qt::AlignVCenter, setup_.text);
 }
 
 }  // namespace zorvan

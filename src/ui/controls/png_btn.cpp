@@ -138,8 +138,10 @@ void CPngBtn::paintEvent(QPaintEvent*)
             flags = Qt::AlignVCenter | Qt::TextSingleLine | (textPadding_ < 1 ? Qt::AlignHCenter : Qt::AlignLeft);
         painter.setPen(ColourOf(look.colour));
         painter.setFont(font());
-        const QString shown = (flags & Qt::TextWordWrap) ? text() : painter.fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-        painter.drawText(area, flags, shown);
+        if (flags & Qt::TextWordWrap)
+            painter.drawText(area, flags, text());
+        else
+            DrawFittedLine(painter, area, flags, text());
     }
     if (disabled_)
         painter.fillRect(all, QColor::fromRgba(kDisabledOverlay));

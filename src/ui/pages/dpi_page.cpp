@@ -498,11 +498,10 @@ void DpiPage::OnRate(int index)
 
 void DpiPage::DrawCaption(QPainter& painter, const QRect& rect, const QString& text, int align) const
 {
-    // Kept on the page: a long caption left of a control near the edge is cut, not lost.
+    // Kept on the page: a long caption left of a control near the edge is drawn smaller.
     QRect area = Scaled(rect);
     area.setLeft(std::max(area.left(), Scaled(kPageMargin)));
-    painter.drawText(area, align | Qt::AlignVCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
+    DrawFittedLine(painter, area, align | Qt::AlignVCenter, text);
 }
 
 QRect DpiPage::HintArea() const

@@ -126,8 +126,7 @@ void CFirekeyDlg::PaintContent(QPainter& painter)
     const auto caption = [&painter](const QRect& box, const QRect& next, const char* key) {
         const int right = next.isNull() ? box.right() + 30 : std::min(box.right() + 30, next.left() - 6);
         const QRect area = Scaled(QRect(QPoint(box.left(), box.top() - 24), QPoint(right, box.top() - 6)));
-        const QString text = painter.fontMetrics().elidedText(GetText(key), Qt::ElideRight, area.width());
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        DrawFittedLine(painter, area, Qt::AlignLeft | Qt::AlignVCenter, GetText(key));
     };
     caption(kCountBox, kIntervalBox, "tc_str1");
     caption(kIntervalBox, QRect(), "tc_str2");

@@ -869,13 +869,12 @@ void CMacroDlg::paintEvent(QPaintEvent* event)
     text(l.treeCaption, Qt::AlignCenter, Context().Text("tc_macro_list"));
     text(l.eventsCaption, Qt::AlignCenter, Context().Text("tc_macro_key_list"));
     text(l.insertCaption, Qt::AlignLeft | Qt::AlignVCenter, Context().Text("tc_macro_loop"));
-    // Labels end before the page's right edge, shortened with an ellipsis when they are longer.
+    // Labels end before the page's right edge, drawn smaller (or cut) when they are longer.
     const int labelRight = width() - Scaled(kLabelMargin);
     const auto label = [&painter, labelRight](const QRect& box, const QString& t) {
         QRect area = Scaled(QRect(box.right() + 1 + 8, box.center().y() - 10, 200, 20));
         area.setRight(std::min(area.right(), labelRight));
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         painter.fontMetrics().elidedText(t, Qt::ElideRight, area.width()));
+        DrawFittedLine(painter, area, Qt::AlignLeft | Qt::AlignVCenter, t);
     };
     label(l.delayBox, Context().Text("tc_macro_auto"));
     label(l.loop[kLoopMode2], Context().Text("tc_macro_loop2"));

@@ -70,10 +70,7 @@ void CPowerDlg::paintEvent(QPaintEvent*)
         const QRect area = IsFourK() ? QRect(0, 50, width(), 30) : QRect(0, 22, width(), 20);
         const QString text = QStringLiteral("%1 %").arg(level_);
         // "100 %" must fit the indicator's width: a wide desktop font is made smaller.
-        QFont fitted = font();
-        while (fitted.pixelSize() > 8 && QFontMetrics(fitted).horizontalAdvance(text) > area.width())
-            fitted.setPixelSize(fitted.pixelSize() - 1);
-        painter.setFont(fitted);
+        painter.setFont(FittedFont(font(), text, area.width(), 8));
         painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text);
     }
     if (Options().UIDebug) {
