@@ -2,6 +2,7 @@
 
 #include "app/log.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace zorvan {
@@ -9,6 +10,7 @@ namespace {
 
 std::atomic<bool> g_fourK{false};
 std::atomic<double> g_pictureRatio{1.0};
+std::atomic<double> g_textScale{1.0};
 
 }  // namespace
 
@@ -65,6 +67,23 @@ double PictureRatio()
 void SetPictureRatio(double ratio)
 {
     g_pictureRatio = ratio;
+}
+
+double DecideTextScale(double logicalDpi, double fontPoints)
+{
+    const double points = fontPoints > 0 ? fontPoints : 10.0;
+    g_textScale = std::clamp(logicalDpi / 96.0 * points / 10.0, 1.0, 1.25);
+    return g_textScale;
+}
+
+double TextScale()
+{
+    return g_textScale;
+}
+
+void SetTextScale(double scale)
+{
+    g_textScale = scale;
 }
 
 }  // namespace zorvan

@@ -31,4 +31,14 @@ double PictureRatio();
 // Tests set the ratio directly.
 void SetPictureRatio(double ratio);
 
+// How much larger the desktop wants its texts: its font resolution over 96 (where Qt does not
+// already scale the whole window for it) times its user-interface font's size over the usual
+// 10 points, kept between 1 and 1.25 so that the skin's fixed rows still hold the texts (a line
+// too long for its place is drawn smaller again). Decided at start-up from the screen and the
+// desktop's font; the skin's fonts are that much larger.
+double DecideTextScale(double logicalDpi, double fontPoints);
+double TextScale();
+// Tests set the scale directly.
+void SetTextScale(double scale);
+
 }  // namespace zorvan

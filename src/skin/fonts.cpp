@@ -2,6 +2,7 @@
 
 #include "app/configuration.h"
 #include "app/paths.h"
+#include "skin/display_scale.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -63,9 +64,10 @@ std::optional<QFont> ApplicationFont()
 
 QFont ShellFont(int pixelHeight, int weight)
 {
-    // The heights are cell heights (ascent plus descent); Qt sizes the em square.
+    // The heights are cell heights (ascent plus descent); Qt sizes the em square. The desktop's
+    // font scaling enlarges them.
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(std::max(int(pixelHeight * 0.85 + 0.5), 1));
+    font.setPixelSize(std::max(int(pixelHeight * 0.85 * TextScale() + 0.5), 1));
     font.setWeight(WeightOf(weight));
     return font;
 }

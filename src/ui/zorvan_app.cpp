@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFontDatabase>
 #include <QScreen>
 #include <QTimer>
 
@@ -97,8 +98,10 @@ int CZorvanApp::Run()
         ShowMessage(QStringLiteral("Error"), error);
         return 1;
     }
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         DecidePictureRatio(screen->devicePixelRatio());
+        DecideTextScale(screen->logicalDotsPerInchY(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());
+    }
     window_ = std::make_unique<CZorvanDlg>(*session_, hasArguments_, title_);
     window_->installEventFilter(new ReturnFreedMemoryWhenShown(window_.get()));
     QObject::connect(instance_.get(), &SingleInstance::showRequested, window_.get(), [this](const QString& title, bool* found) {

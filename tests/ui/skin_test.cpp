@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "app/paths.h"
 #include "skin/display_scale.h"
+#include "skin/fonts.h"
 #include "skin/picture_cache.h"
 #include "skin/picture_ops.h"
 #include "skin/skin_loader.h"
@@ -33,6 +34,8 @@ private slots:
     void cacheForgetsOnlyPicturesNobodyHolds();
     void theDoubledSkinTakesItsOwnPictureWhereItHasOne_data();
     void theDoubledSkinTakesItsOwnPictureWhereItHasOne();
+    void textsFollowTheDesktopsFontScaling_data();
+    void textsFollowTheDesktopsFontScaling();
     void fourKRule_data();
     void fourKRule();
 };
@@ -298,6 +301,29 @@ void SkinTest::theDoubledSkinTakesItsOwnPictureWhereItHasOne()
     QCOMPARE(picture, expected);
     // One file decoded: with a double-size picture the normal-size one is never read.
     QCOMPARE(PictureDecodeCount() - before, 1);
+}
+
+void SkinTest::textsFollowTheDesktopsFontScaling_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("96 dpi, 10 points") << 96.0 << 10.0 << 1.0;
+    QTest::newRow("smaller than usual") << 72.0 << 9.0 << 1.0;
+    QTest::newRow("120 dpi (125 %)") << 120.0 << 10.0 << 1.25;
+    QTest::newRow("a 11-point font") << 96.0 << 11.0 << 1.1;
+    QTest::newRow("a font in pixels (no points)") << 108.0 << -1.0 << 1.125;
+    QTest::newRow("144 dpi: as far as the skin allows") << 144.0 << 12.0 << 1.25;
+}
+
+void SkinTest::textsFollowTheDesktopsFontScaling()
+{
+    QFETCH(double, dpi);
+    QFETCH(double, points);
+    QFETCH(double, scale);
+    QCOMPARE(DecideTextScale(dpi, points), scale);
+    QCOMPARE(ShellFont(20, 400).pixelSize(), int(20 * 0.85 * scale + 0.5));
+    SetTextScale(1.0);
 }
 
 void SkinTest::fourKRule_data()
