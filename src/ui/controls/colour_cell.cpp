@@ -2,6 +2,7 @@
 
 #include "skin/colour.h"
 #include "skin/display_scale.h"
+#include "ui/controls/keyboard_focus.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -49,8 +50,7 @@ void CColourCell::paintEvent(QPaintEvent*)
 
 void CColourCell::focusInEvent(QFocusEvent* event)
 {
-    const Qt::FocusReason reason = event->reason();
-    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    keyboardFocus_ = FocusFromKeyboard(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include "skin/colour.h"
 #include "skin/display_scale.h"
 #include "skin/picture_ops.h"
+#include "ui/controls/keyboard_focus.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -49,8 +50,7 @@ void CColourGradient::paintEvent(QPaintEvent*)
 
 void CColourGradient::focusInEvent(QFocusEvent* event)
 {
-    const Qt::FocusReason reason = event->reason();
-    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    keyboardFocus_ = FocusFromKeyboard(event->reason());
     QWidget::focusInEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include "skin/display_scale.h"
 #include "skin/fonts.h"
 #include "skin/picture_ops.h"
+#include "ui/controls/keyboard_focus.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -171,8 +172,7 @@ void CPngBtn::leaveEvent(QEvent* event)
 
 void CPngBtn::focusInEvent(QFocusEvent* event)
 {
-    const Qt::FocusReason reason = event->reason();
-    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    keyboardFocus_ = FocusFromKeyboard(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 

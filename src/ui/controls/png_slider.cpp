@@ -1,6 +1,7 @@
 #include "ui/controls/png_slider.h"
 
 #include "skin/picture_ops.h"
+#include "ui/controls/keyboard_focus.h"
 #include "ui/controls/png_slider_bar.h"
 
 #include <QAccessible>
@@ -150,8 +151,7 @@ void CPngSlider::keyPressEvent(QKeyEvent* event)
 
 void CPngSlider::focusInEvent(QFocusEvent* event)
 {
-    const Qt::FocusReason reason = event->reason();
-    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    keyboardFocus_ = FocusFromKeyboard(event->reason());
     update();
     QWidget::focusInEvent(event);
 }
