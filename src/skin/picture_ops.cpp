@@ -76,6 +76,36 @@ QImage CropPicture(const QImage& source, const QRect& rect)
     return piece;
 }
 
+void DrawPicture(QPainter& painter, const QRect& area, const QImage& picture)
+{
+    const QRect shown = area & QRect(QPoint(0, 0), SkinSize(picture));
+    if (shown.isEmpty())
+        return;
+    const QRect pixels = PixelsOf(picture, shown) & picture.rect();
+    if (picture.format() != QImage::Format_Indexed8) {
+        painter.drawImage(shown, picture, pixels);
+        return;
+    }
+    // An even number of rows, so that a strip of a picture for a pixel ratio of 2 starts on a
+    // whole device-independent pixel.
+    constexpr int kStripRows = 32;
+    const qreal ratio = picture.devicePixelRatio();
+    const QList<QRgb> colours = picture.colorTable();
+    QImage strip(pixels.width(), std::min(kStripRows, pixels.height()), QImage::Format_RGB32);
+    strip.setDevicePixelRatio(ratio);
+    for (int top = pixels.top(); top <= pixels.bottom(); top += kStripRows) {
+        const int rows = std::min(kStripRows, pixels.bottom() + 1 - top);
+        for (int row = 0; row < rows; ++row) {
+            const uchar* in = picture.constScanLine(top + row) + pixels.left();
+            auto* out = reinterpret_cast<QRgb*>(strip.scanLine(row));
+            for (int x = 0; x < pixels.width(); ++x)
+                out[x] = in[x] < colours.size() ? colours[in[x]] : 0xFF000000u;
+        }
+        const QPointF at(pixels.left() / ratio, top / ratio);
+        painter.drawImage(at, strip, QRect(0, 0, pixels.width(), rows));
+    }
+}
+
 QImage CompactPicture(const QImage& picture)
 {
     if (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32)

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class QPainter;
+
 namespace zorvan {
 
 // Pictures are measured in device-independent pixels: a picture made for a device pixel ratio
@@ -27,6 +29,12 @@ QImage CropPicture(const QImage& source, const QRect& rect);
 // picture is returned as it is. For large pictures held all the time, such as a page's
 // background, which is mostly flat panels.
 QImage CompactPicture(const QImage& picture);
+
+// Draws the part of `picture` inside `area` (device-independent pixels of a widget the picture
+// covers from its top left corner at its own size), as drawImage(area, picture, PixelsOf(area))
+// would. A CompactPicture is expanded a strip at a time on the calling thread: Qt would draw it
+// span by span on its own thread pool, which costs more than the strips.
+void DrawPicture(QPainter& painter, const QRect& area, const QImage& picture);
 
 // `source` enlarged (or reduced) by `factor`, nearest neighbour sampled at pixel centres, edges
 // repeated. The skinned dialogs double their background with it in 4K mode.

@@ -28,6 +28,8 @@ private slots:
     void compactPicturesKeepEveryPixel_data();
     void compactPicturesKeepEveryPixel();
     void piecesOfACompactPictureMatchTheOriginals();
+    void aCompactPictureDrawsAsTheOriginal_data();
+    void aCompactPictureDrawsAsTheOriginal();
     void scaleDoublesPixelsNearestNeighbour();
     void aPictureForQtsScalingIsMeasuredInItsOwnSize();
     void cacheDecodesEachPictureOnce();
@@ -134,6 +136,45 @@ void SkinTest::piecesOfACompactPictureMatchTheOriginals()
     for (const QRect& rect : {QRect(2, 1, 5, 4), QRect(9, 5, 6, 6)})
         QCOMPARE(CropPicture(compact, rect).convertToFormat(QImage::Format_ARGB32_Premultiplied), CropPicture(picture, rect));
     QCOMPARE(CropPicture(compact, QRect(2, 1, 5, 4)).format(), QImage::Format_Indexed8);
+}
+
+void SkinTest::aCompactPictureDrawsAsTheOriginal_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("all, more than one strip") << 1.0 << QRect(0, 0, 50, 70);
+    QTest::newRow("a part") << 1.0 << QRect(7, 33, 20, 5);
+    QTest::newRow("beyond the picture") << 1.0 << QRect(40, 60, 30, 30);
+    QTest::newRow("all at twice the pixels") << 2.0 << QRect(0, 0, 50, 70);
+    QTest::newRow("a part at twice the pixels") << 2.0 << QRect(3, 15, 11, 21);
+}
+
+void SkinTest::aCompactPictureDrawsAsTheOriginal()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QRect, area);
+    const QSize pixels = QSize(50, 70) * ratio;
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            picture.setPixel(x, y, qRgb(25 * (x / 5 % 10), 20 * (y / 3 % 12), 40));
+    picture.setDevicePixelRatio(ratio);
+    const QImage compact = CompactPicture(picture);
+    QCOMPARE(compact.format(), QImage::Format_Indexed8);
+    // Onto a widget's surface with its own pixel ratio, whatever was there before outside the area.
+    const auto drawn = [&](const QImage& source) {
+        QImage surface(QSize(60, 80) * ratio, QImage::Format_ARGB32_Premultiplied);
+        surface.setDevicePixelRatio(ratio);
+        surface.fill(qRgb(1, 2, 3));
+        QPainter painter(&surface);
+        DrawPicture(painter, area, source);
+        return surface;
+    };
+    QCOMPARE(drawn(compact), drawn(picture));
+    QImage untouched(QSize(60, 80) * ratio, QImage::Format_ARGB32_Premultiplied);
+    untouched.setDevicePixelRatio(ratio);
+    untouched.fill(qRgb(1, 2, 3));
+    QVERIFY(drawn(compact) != untouched);
 }
 
 void SkinTest::scaleDoublesPixelsNearestNeighbour()

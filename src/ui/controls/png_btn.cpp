@@ -119,7 +119,7 @@ void CPngBtn::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect all = rect();
     if (!background_.isNull())
-        painter.drawImage(all, background_);
+        DrawPicture(painter, all, background_);
     const Look look = CurrentLook();
     if (look.picture && !look.picture->isNull())
         painter.drawImage(all, *look.picture);

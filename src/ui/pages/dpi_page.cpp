@@ -5,6 +5,7 @@
 #include "skin/colour.h"
 #include "skin/display_scale.h"
 #include "skin/fonts.h"
+#include "skin/picture_ops.h"
 #include "ui/controls/combo_btn.h"
 #include "ui/controls/png_btn.h"
 #include "ui/controls/png_slider_bar.h"
@@ -14,6 +15,7 @@
 #include "ui/pages/msg_dlg.h"
 #include "ui/pages/page_controls.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -525,11 +527,11 @@ QRect DpiPage::HintRect() const
     return Scaled(HintArea());
 }
 
-void DpiPage::paintEvent(QPaintEvent*)
+void DpiPage::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (!background_.isNull())
-        painter.drawImage(rect(), background_);
+        DrawPicture(painter, event->rect(), background_);
     const DeviceDescription* device = Context().Device();
     painter.setPen(ColourOf(Context().options.Txt_clr));
     if (device && device->ShowDpi != 0) {

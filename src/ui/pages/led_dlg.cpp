@@ -17,6 +17,7 @@
 #include "ui/pages/page_controls.h"
 
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
@@ -479,11 +480,11 @@ void CLedDlg::EnableColourPickers()
     }
 }
 
-void CLedDlg::paintEvent(QPaintEvent*)
+void CLedDlg::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (!background_.isNull())
-        painter.drawImage(rect(), background_);
+        DrawPicture(painter, event->rect(), background_);
     const AppOptions& o = Context().options;
     painter.setPen(ColourOf(o.Txt_clr));
     painter.setFont(Context().titleFont);

@@ -2,7 +2,9 @@
 
 #include "skin/colour.h"
 #include "skin/display_scale.h"
+#include "skin/picture_ops.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace zorvan {
@@ -24,11 +26,11 @@ QString TitledPage::Title() const
     return Context().Text(titleKey_);
 }
 
-void TitledPage::paintEvent(QPaintEvent*)
+void TitledPage::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (!background_.isNull())
-        painter.drawImage(rect(), background_);
+        DrawPicture(painter, event->rect(), background_);
     painter.setPen(ColourOf(Context().options.Txt_clr));
     painter.setFont(Context().titleFont);
     painter.drawText(Scaled(kPageTitleRect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Title());
