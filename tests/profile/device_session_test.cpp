@@ -368,6 +368,8 @@ TEST_F(DeviceSessionTest, AnUnansweredReadEndsWithinItsTimeOutsAndTheNextOneWork
         MakeSession();
         counts_ = {};
         ASSERT_TRUE(Connect());
+        // The battery query follows the take-over; it must not take one of the faults.
+        ASSERT_TRUE(RunUntil([&] { return counts_.power == 1; }, 3000));
         EditCurrentProfile([](ProfileRecord& p) { p.ripple = 7; });
         Mouse().InjectFault(fault, Options().Retry);
         Notifier().PostMouseEvent(0, 3);
