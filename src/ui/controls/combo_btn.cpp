@@ -61,11 +61,9 @@ QRect CComboBtn::ListRect() const
     const int available = screen ? screen->availableGeometry().height() : 0;
     const int rows = std::min(int(Active().size()), CMenuDlg::RowsThatFit(available));
     const int height = rows * CMenuDlg::RowHeight() + 2;
-    const int width = listWidth_ > 0 ? listWidth_ : this->width();
+    const int width = this->width();
     const QPoint top = mapToGlobal(QPoint(0, 0));
     const QPoint bottom = mapToGlobal(QPoint(0, this->height()));
-    if (placement_ == Placement::kCentred)
-        return QRect(QPoint(top.x(), top.y() - height / 2), QSize(width, height));
     const int screenHeight = screen ? screen->geometry().height() : 0;
     if (screenHeight > 0 && bottom.y() + height > screenHeight)
         return QRect(QPoint(top.x(), std::max(top.y() - height, 0)), QSize(width, height));

@@ -21,7 +21,6 @@ public:
         int32_t value = 0;
         QString text;
     };
-    enum class Placement { kBelow, kCentred };
 
     explicit CComboBtn(QWidget* parent = nullptr);
 
@@ -36,8 +35,6 @@ public:
     int SelectedIndex() const { return selected_; }
     int32_t SelectedValue() const { return Tag(); }
 
-    void SetListWidth(int width) { listWidth_ = width; }
-    void SetPlacement(Placement placement) { placement_ = placement; }
     // While *lock is non-zero the list does not open.
     void SetLock(const int* lock) { lock_ = lock; }
     void SetIgnoreReselection(bool on) { ignoreReselection_ = on; }
@@ -64,8 +61,6 @@ private:
     std::array<std::vector<Item>, 4> lists_;
     int active_ = 0;
     int selected_ = -1;
-    int listWidth_ = 0;
-    Placement placement_ = Placement::kBelow;
     const int* lock_ = nullptr;
     bool ignoreReselection_ = false;
     std::function<bool()> accept_;

@@ -94,7 +94,7 @@ void CPngBtn::nextCheckState()
 CPngBtn::Look CPngBtn::CurrentLook() const
 {
     const bool platformDisabled = !isEnabled();
-    const QImage* resting = platformDisabled && !disabledImage_.isNull() ? &disabledImage_ : &normalImage_;
+    const QImage* resting = &normalImage_;
     if (toggle_) {
         if (isChecked())
             return platformDisabled ? Look{resting, colourNormal_} : Look{&downImage_, colourDown_};
@@ -114,8 +114,6 @@ CPngBtn::Look CPngBtn::CurrentLook() const
 void CPngBtn::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!clip_.isEmpty())
-        painter.setClipRegion(clip_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect all = rect();
     if (!background_.isNull())
@@ -123,17 +121,14 @@ void CPngBtn::paintEvent(QPaintEvent*)
     const Look look = CurrentLook();
     if (look.picture && !look.picture->isNull())
         painter.drawImage(all, *look.picture);
-    const bool shifted = pressOffset_ && isDown();
     if (!icon_.isNull()) {
-        const QPoint at(iconX_ - (shifted ? 1 : 0), (height() - SkinSize(icon_).height()) / 2 + (shifted ? 1 : 0));
+        const QPoint at(iconX_, (height() - SkinSize(icon_).height()) / 2);
         painter.drawImage(at, icon_);
     }
     if (!text().isEmpty()) {
-        QRect area = textRect_.value_or(all);
+        QRect area = all;
         if (textPadding_ >= 1)
             area.setLeft(area.left() + textPadding_);
-        if (shifted)
-            area.translate(-1, 1);
         int flags = textFlags_;
         if (flags == 0)
             flags = Qt::AlignVCenter | Qt::TextSingleLine | (textPadding_ < 1 ? Qt::AlignHCenter : Qt::AlignLeft);

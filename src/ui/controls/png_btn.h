@@ -22,7 +22,6 @@ public:
 
     // The state pictures: normal, hover, down (pressed, or checked for a toggle).
     void SetPictures(const QImage& normal, const QImage& hover, const QImage& down);
-    void SetDisabledPicture(const QImage& picture) { disabledImage_ = picture; }
     // Optional picture while pressed (push buttons without the toggle flag).
     void SetPressedPicture(const QImage& picture) { pressedImage_ = picture; }
     // The piece of the owner's background behind the button, drawn first.
@@ -33,7 +32,6 @@ public:
     // ellipsis at the end.
     void SetText(const QString& text, int leftPadding = 0, int flags = 0);
     QString Text() const { return text(); }
-    void SetTextRect(const QRect& rect) { textRect_ = rect; }
     // Colours with red in the low byte.
     void SetTextColours(int32_t hover, int32_t normal, int32_t down);
     void SetTextFont(const QFont& font);
@@ -48,8 +46,6 @@ public:
     void SetDisabled(bool disabled);
     bool Disabled() const { return disabled_; }
 
-    void SetPressOffset(bool on) { pressOffset_ = on; }
-    void SetClipRegion(const QRegion& region) { clip_ = region; }
     void SetDoubleClickNotify(bool on) { doubleClickNotify_ = on; }
     void SetTag(int tag) { tag_ = tag; }
     int Tag() const { return tag_; }
@@ -89,9 +85,8 @@ private:
     // check when this one is checked in an exclusive group.
     void MoveInGroup(int step);
 
-    QImage normalImage_, hoverImage_, downImage_, disabledImage_, pressedImage_, background_, icon_;
+    QImage normalImage_, hoverImage_, downImage_, pressedImage_, background_, icon_;
     int iconX_ = 5;
-    std::optional<QRect> textRect_;
     int textPadding_ = 0;
     int textFlags_ = 0;
     int32_t colourHover_ = 0x646464;
@@ -101,11 +96,9 @@ private:
     bool toggleOnClick_ = false;
     bool disabled_ = false;
     bool hover_ = false;
-    bool pressOffset_ = false;
     bool doubleClickNotify_ = false;
     bool debugFrame_ = false;
     bool keyboardFocus_ = false;  // focus came by the keyboard: a focus frame is drawn
-    QRegion clip_;
     int tag_ = 0;
 };
 

@@ -83,8 +83,6 @@ void CPngSlider::mousePressEvent(QMouseEvent* event)
     keyboardFocus_ = false;
     if (!bar_->AskChange(*this, Value()))
         return;
-    if (!draggable_)
-        return;
     dragging_ = true;
     grabOffset_ = mapToParent(event->position().toPoint()).x() - Centre();
     valueAtPress_ = lastLive_ = Value();
@@ -105,12 +103,10 @@ void CPngSlider::mouseMoveEvent(QMouseEvent* event)
         return;
     move(centre - half, y());
     bar_->FollowThumb(*this);
-    if (liveNotify_) {
-        const int value = model_.ValueAt(model_.PositionAt(centre, length));
-        if (value != lastLive_) {
-            lastLive_ = value;
-            bar_->ReportLive(*this, value);
-        }
+    const int value = model_.ValueAt(model_.PositionAt(centre, length));
+    if (value != lastLive_) {
+        lastLive_ = value;
+        bar_->ReportLive(*this, value);
     }
 }
 

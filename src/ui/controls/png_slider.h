@@ -27,8 +27,6 @@ public:
     // The picture; the thumb takes its size. A null picture hides the thumb.
     void SetPicture(const QImage& picture);
     void SetThumbOffset(int y);
-    void SetDraggable(bool on) { draggable_ = on; }
-    void SetLiveNotify(bool on) { liveNotify_ = on; }
     bool Dragging() const { return dragging_; }
 
     // Puts the thumb's centre on its position's pixel.
@@ -58,8 +56,6 @@ private:
     SliderModel model_;
     QImage picture_;
     int thumbOffset_ = 0;
-    bool draggable_ = true;
-    bool liveNotify_ = true;
     bool dragging_ = false;
     bool keyboardFocus_ = false;
     int grabOffset_ = 0;    // pointer minus centre at the press

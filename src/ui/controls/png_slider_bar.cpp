@@ -120,8 +120,7 @@ void SliderBarBase::FillTo(const CPngSlider& thumb)
 bool SliderBarBase::AskChange(const CPngSlider& thumb, int value)
 {
     bool allowed = true;
-    if (queryOwner_)
-        emit queryChange(value, id_, thumb.Number(), &allowed);
+    emit queryChange(value, id_, thumb.Number(), &allowed);
     return allowed;
 }
 

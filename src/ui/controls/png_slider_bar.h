@@ -33,7 +33,6 @@ public:
     // Clicks and keys do nothing; the fill is not drawn.
     void SetDisabled(bool disabled);
     bool Disabled() const { return disabled_; }
-    void SetQueryOwner(bool on) { queryOwner_ = on; }
     // Programmatic values are also reported (valueSet).
     void SetNotifyOnSet(bool on) { notifyOnSet_ = on; }
 
@@ -88,7 +87,6 @@ private:
     int barOffset_ = 0;
     int fillLength_ = 0;
     bool disabled_ = false;
-    bool queryOwner_ = true;
     bool notifyOnSet_ = false;
     std::vector<CPngSlider*> thumbs_;
 };

@@ -127,7 +127,6 @@ private:
     void DeleteSelected();
     void ImportInto(MacroTreeItem* target);
     void ExportSelected();
-    void StopRecordingControls();
     // Writes every dirty macro of the tree (the page closes).
     void FlushAll();
 
