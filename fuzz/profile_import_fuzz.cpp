@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                          "an imported macro key refers to no macro");
         }
     }
-    const int level = g_nCurDpiLevel.load();
+    const int level = Profiles().dpiLevel.load();
     fuzz::Expect(level >= 0 && level < kDpiLevels, "imported DPI level outside the levels");
     // Every file the import wrote lies in the macro folder itself.
     const QStringList written = QDir(MacroFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);

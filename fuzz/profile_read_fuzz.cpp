@@ -51,7 +51,7 @@ void CheckTakenOver(const ProfileReadExtras& extras)
 {
     const std::optional<ProfileRecord> current = CurrentProfileCopy();
     fuzz::Expect(current.has_value(), "no current profile after a commit");
-    const int level = g_nCurDpiLevel.load();
+    const int level = Profiles().dpiLevel.load();
     fuzz::Expect(level >= -1 && level < kDpiLevels, "current DPI level outside the levels");
     const int count = current->LevelCount();
     fuzz::Expect(count >= 1 && count <= kDpiLevels, "level count outside 1..8");

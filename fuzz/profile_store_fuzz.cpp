@@ -57,7 +57,7 @@ void UseRecord(fuzz::DirectMouse& mouse, int index)
     for (int k = 0; k < kKeysPerSet; ++k)
         fuzz::Expect(record.CurrentKey(k) != nullptr, "a key of the current set is missing");
     (void)EncodeProfileImage(record, record.savedDpiLevel);
-    g_nCurDpiLevel = record.savedDpiLevel;
+    Profiles().dpiLevel = record.savedDpiLevel;
     const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot();
     fuzz::Expect(snapshot.has_value(), "no snapshot of a loaded profile");
     WriteSettings(mouse.Link(), *snapshot, kWholeProfile, apply::kAll);

@@ -130,7 +130,7 @@ void ResetSessionProfiles()
         state.macroNames = {};
     }
     state.syncFlag = true;
-    g_nCurDpiLevel = -1;
+    Profiles().dpiLevel = -1;
 }
 
 std::vector<StMacro> LibraryMacros()

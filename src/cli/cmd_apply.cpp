@@ -8,7 +8,6 @@
 #include "cli/mouse_command.h"
 
 #include "app/configuration.h"
-#include "profile/profile_state.h"
 
 #include <QFile>
 
@@ -45,15 +44,15 @@ std::optional<QByteArray> ReadDocument(const QString& path, QString& error)
 }
 
 // The document read over the current profile; nothing with the failure printed.
-std::optional<ProfileDocument> ReadOverCurrent(CliContext& ctx, const QString& path, const QByteArray& json)
+std::optional<ProfileDocument> ReadOverCurrent(CliContext& ctx, const ProfileView& view, const QString& path,
+                                               const QByteArray& json)
 {
-    const std::optional<ProfileRecord> current = CurrentProfileCopy();
-    if (!current) {
+    if (!view.profile) {
         ctx.Fail(QStringLiteral("there is no profile to apply %1 to").arg(path));
         return std::nullopt;
     }
     QString error;
-    std::optional<ProfileDocument> document = ReadProfileDocument(json, *current, g_nCurDpiLevel.load(), error);
+    std::optional<ProfileDocument> document = ReadProfileDocument(json, *view.profile, view.dpiLevel, error);
     if (!document)
         ctx.Fail(QStringLiteral("%1: %2; nothing was changed").arg(path, error));
     return document;
@@ -74,13 +73,13 @@ int Apply(CliContext& ctx)
     const auto mouse = MouseCommand::Open(ctx, exitCode);
     if (!mouse)
         return exitCode;
-    std::optional<ProfileDocument> document = ReadOverCurrent(ctx, path, *json);
+    std::optional<ProfileDocument> document = ReadOverCurrent(ctx, mouse->Editor().View(), path, *json);
     if (!document) {
         mouse->Finish();
         return kFailed;
     }
     // A document of another on-board profile makes that one active first, as `profile N` does.
-    if (document->profile && *document->profile != Profiles().profiles.CurrentIndex()) {
+    if (document->profile && *document->profile != mouse->Editor().View().index) {
         const int index = *document->profile;
         const std::optional<ChangeResult> switched =
             mouse->Await<ChangeResult>([&](ChangeDone done) { mouse->Editor().SelectProfile(index, std::move(done)); });
@@ -90,14 +89,15 @@ int Apply(CliContext& ctx)
                        ? kFailed
                        : ctx.Fail(QStringLiteral("the mouse did not switch to profile %1 (run with -v for the log)").arg(index + 1));
         }
-        document = ReadOverCurrent(ctx, path, *json);
+        document = ReadOverCurrent(ctx, mouse->Editor().View(), path, *json);
         if (!document) {
             mouse->Finish();
             return kFailed;
         }
     }
-    const ProfileRecord current = *CurrentProfileCopy();
-    const int level = g_nCurDpiLevel.load();
+    const ProfileView view = mouse->Editor().View();
+    const ProfileRecord current = *view.profile;
+    const int level = view.dpiLevel;
     const DeviceDescription device = mouse->Device();
     const ApplyRules rules{device, Options(), Config().sensors, Config().defaultKeys, mouse->Session().UnderPid()};
     const std::optional<std::vector<DocumentChange>> changes = ChangesToDocument(current, level, *document, rules, error);
@@ -117,10 +117,8 @@ int Apply(CliContext& ctx)
     }
     QStringList made;
     for (const DocumentChange& change : *changes) {
-        const ProfileEdit edit = [&change, writeCheck](ProfileRecord& p) {
-            int current = g_nCurDpiLevel.load();
-            Edit result = change.edit(p, current);
-            g_nCurDpiLevel.store(current);
+        const ProfileEdit edit = [&change, writeCheck](EditTarget& t) {
+            Edit result = change.edit(t.profile, t.dpiLevel);
             // The apply worker reads what it wrote back (unless --no-verify).
             if (writeCheck && result.IsChanged() && result.request.flags != 0)
                 result.request.flags |= apply::kVerify;

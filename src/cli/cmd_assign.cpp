@@ -50,9 +50,8 @@ int Assign(CliContext& ctx)
     const auto mouse = MouseCommand::Open(ctx, exitCode, needs);
     if (!mouse)
         return exitCode;
-    const DeviceDescription device = mouse->Device();
-    const int result = mouse->Change([&](ProfileRecord& p) {
-        return PickFunction(p, k, picked->code, picked->details, device, Config().defaultKeys);
+    const int result = mouse->Change([&](EditTarget& t) {
+        return PickFunction(t.profile, k, picked->code, picked->details, t.device, t.defaultKeys);
     });
     if (result == kOk)
         mouse->Report(QStringLiteral("key %1: %2").arg(*key).arg(words.join(u' ')));

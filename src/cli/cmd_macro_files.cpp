@@ -17,7 +17,6 @@
 #include "macro/macro_rules.h"
 #include "macro/macro_tree.h"
 #include "profile/orphaned_keys.h"
-#include "profile/profile_state.h"
 #include "text/language_choice.h"
 
 #include <QFileInfo>
@@ -202,11 +201,12 @@ int DeleteCommand(CliContext& ctx)
     // Keys of the current profile still bound to the macro go back to their defaults, as the
     // window would reset them, and the mouse gets the same request.
     const DeviceDescription device = mouse->Device();
-    std::optional<ProfileRecord> current = CurrentProfileCopy();
+    std::optional<ProfileRecord> current = mouse->Editor().View().profile;
     const int result = current && ResetOrphanedKeys(*current, device, Macros())
-                           ? mouse->Change([&device](ProfileRecord& p) {
-                                 return ResetOrphanedKeys(p, device, Macros()) ? Edit::Changed(apply::kKeys, apply::kAll)
-                                                                              : Edit::Refused({});
+                           ? mouse->Change([](EditTarget& t) {
+                                 return ResetOrphanedKeys(t.profile, t.device, Macros())
+                                            ? Edit::Changed(apply::kKeys, apply::kAll)
+                                            : Edit::Refused({});
                              })
                            : mouse->Finish();
     if (result == kOk && ctx.json)

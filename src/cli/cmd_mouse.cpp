@@ -5,7 +5,6 @@
 
 #include "app/configuration.h"
 #include "profile/profile_transfer.h"
-#include "profile/profile_state.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -125,7 +124,7 @@ int Import(CliContext& ctx)
         mouse->PrintProfile();
     else
         ctx.Print(QStringLiteral("imported %1 into on-board profile %2").arg(ctx.args[0]).arg(
-            zorvan::Profiles().profiles.CurrentIndex() + 1));
+            mouse->Editor().View().index + 1));
     return kOk;
 }
 

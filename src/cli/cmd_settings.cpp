@@ -7,18 +7,13 @@
 #include "cli/mouse_command.h"
 
 #include "app/configuration.h"
-#include "profile/profile_state.h"
 
 namespace zorvan::cli {
 namespace {
 
-// `underPid`: the mouse was found under PID, which locks the power settings; `currentLevel`:
-// the current DPI level, which some edits change.
-using EditFn = std::function<Edit(ProfileRecord&, const DeviceDescription&, bool underPid, int& currentLevel)>;
-
 // What one `set` word does: its arguments checked into an edit, and the line reported.
 struct Setting {
-    EditFn edit;
+    ProfileEdit edit;
     QString report;
     bool separateY = false;  // `set dpi` with a Y value: the model must have separate X/Y
     bool power = false;      // sleep time or light-off: locked while the mouse is found under PID
@@ -38,7 +33,7 @@ std::optional<Setting> ParseSetting(CliContext& ctx, const QStringList& a, int& 
         const auto on = a.size() == 2 ? ParseOnOff(a[1]) : std::nullopt;
         if (!on)
             return fail(synopsis);
-        return Setting{[fn, v = *on](ProfileRecord& p, const DeviceDescription& d, bool, int&) { return fn(p, v, d); },
+        return Setting{[fn, v = *on](EditTarget& t) { return fn(t.profile, v, t.device); },
                        QStringLiteral("%1 %2").arg(QLatin1String(label), a[1])};
     };
     if (what == QStringLiteral("dpi")) {
@@ -50,8 +45,8 @@ std::optional<Setting> ParseSetting(CliContext& ctx, const QStringList& a, int& 
         if (level == 0 || x == 0 || y == 0)
             return fail("dpi LEVEL X [Y]");
         const std::optional<int> separateY = a.size() == 4 ? std::optional<int>(y) : std::nullopt;
-        return Setting{[level, x, separateY](ProfileRecord& p, const DeviceDescription& d, bool, int&) {
-                           return SetDpiValue(p, level - 1, x, separateY, d, Config().sensors);
+        return Setting{[level, x, separateY](EditTarget& t) {
+                           return SetDpiValue(t.profile, level - 1, x, separateY, t.device, t.sensors);
                        },
                        QStringLiteral("DPI level %1: %2%3").arg(level).arg(x).arg(separateY ? QStringLiteral(" x %1").arg(y) : QString()),
                        separateY.has_value()};
@@ -60,8 +55,8 @@ std::optional<Setting> ParseSetting(CliContext& ctx, const QStringList& a, int& 
         const auto n = a.size() == 2 ? ParseInt(a[1]) : std::nullopt;
         if (!n)
             return fail("levels N");
-        return Setting{[n = *n](ProfileRecord& p, const DeviceDescription& d, bool, int& level) {
-                           return SetLevelCount(p, n, d, Options().SyncChangeDpiLevel != 0, level);
+        return Setting{[n = *n](EditTarget& t) {
+                           return SetLevelCount(t.profile, n, t.device, t.options.SyncChangeDpiLevel != 0, t.dpiLevel);
                        },
                        QStringLiteral("%1 DPI level(s) in use").arg(*n)};
     }
@@ -69,9 +64,7 @@ std::optional<Setting> ParseSetting(CliContext& ctx, const QStringList& a, int& 
         const auto n = a.size() == 2 ? ParseInt(a[1]) : std::nullopt;
         if (!n)
             return fail("current-level L");
-        return Setting{[l = *n - 1](ProfileRecord& p, const DeviceDescription& d, bool, int& level) {
-                           return SetCurrentLevel(p, l, d, level);
-                       },
+        return Setting{[l = *n - 1](EditTarget& t) { return SetCurrentLevel(t.profile, l, t.device, t.dpiLevel); },
                        QStringLiteral("current DPI level %1").arg(*n)};
     }
     if (what == QStringLiteral("xy"))
@@ -83,23 +76,21 @@ std::optional<Setting> ParseSetting(CliContext& ctx, const QStringList& a, int& 
         const auto colour = ParseColour(a[2]);
         if (!level || !colour)
             return fail("dpi-colour LEVEL RRGGBB");
-        return Setting{[l = *level - 1, c = *colour](ProfileRecord& p, const DeviceDescription& d, bool, int&) {
-                           return SetDpiColour(p, l, c, d);
-                       },
+        return Setting{[l = *level - 1, c = *colour](EditTarget& t) { return SetDpiColour(t.profile, l, c, t.device); },
                        QStringLiteral("DPI level %1 colour %2").arg(*level).arg(a[2])};
     }
     if (what == QStringLiteral("rate")) {
         const auto hz = a.size() == 2 ? ParseInt(a[1]) : std::nullopt;
         if (!hz)
             return fail("rate 125|250|500|1000");
-        return Setting{[hz = *hz](ProfileRecord& p, const DeviceDescription& d, bool, int&) { return SetPollingRate(p, hz, d); },
+        return Setting{[hz = *hz](EditTarget& t) { return SetPollingRate(t.profile, hz, t.device); },
                        QStringLiteral("polling rate %1 Hz").arg(*hz)};
     }
     if (what == QStringLiteral("lod")) {
         const auto mm = a.size() == 2 ? ParseInt(a[1]) : std::nullopt;
         if (!mm)
             return fail("lod 1|2");
-        return Setting{[mm = *mm](ProfileRecord& p, const DeviceDescription& d, bool, int&) { return SetLod(p, mm, d); },
+        return Setting{[mm = *mm](EditTarget& t) { return SetLod(t.profile, mm, t.device); },
                        QStringLiteral("lift-off distance %1 mm").arg(*mm)};
     }
     if (what == QStringLiteral("ripple"))
@@ -110,27 +101,21 @@ std::optional<Setting> ParseSetting(CliContext& ctx, const QStringList& a, int& 
         const auto ms = a.size() == 2 ? ParseInt(a[1]) : std::nullopt;
         if (!ms)
             return fail("debounce MS");
-        return Setting{[ms = *ms](ProfileRecord& p, const DeviceDescription& d, bool, int&) {
-                           return SetDebounce(p, ms, d, Options());
-                       },
+        return Setting{[ms = *ms](EditTarget& t) { return SetDebounce(t.profile, ms, t.device, t.options); },
                        QStringLiteral("debounce %1 ms").arg(*ms)};
     }
     if (what == QStringLiteral("sleep")) {
         const auto seconds = a.size() == 2 ? ParseInt(a[1]) : std::nullopt;
         if (!seconds)
             return fail("sleep SECONDS");
-        return Setting{[s = *seconds](ProfileRecord& p, const DeviceDescription& d, bool underPid, int&) {
-                           return SetSleepTime(p, s, d, underPid);
-                       },
+        return Setting{[s = *seconds](EditTarget& t) { return SetSleepTime(t.profile, s, t.device, t.underPid); },
                        QStringLiteral("sleep time %1 s").arg(*seconds), false, true};
     }
     if (what == QStringLiteral("light-off")) {
         const auto on = a.size() == 2 ? ParseOnOff(a[1]) : std::nullopt;
         if (!on)
             return fail("light-off on|off");
-        return Setting{[on = *on](ProfileRecord& p, const DeviceDescription& d, bool underPid, int&) {
-                           return SetLightOffMoving(p, on, d, underPid);
-                       },
+        return Setting{[on = *on](EditTarget& t) { return SetLightOffMoving(t.profile, on, t.device, t.underPid); },
                        QStringLiteral("light off while moving %1").arg(a[1]), false, true};
     }
     usage = ctx.UsageError(QStringLiteral("unknown setting '%1'; settings: dpi, levels, current-level, xy, dpi-colour, "
@@ -144,10 +129,7 @@ ModelVerdict CheckSetting(const Setting& setting, const DeviceDescription& devic
 {
     if (setting.separateY && device.ShowXY == 0)
         return ModelVerdict::Usage(QStringLiteral("this model has no separate X and Y DPI values: give LEVEL and one value"));
-    return CheckForModel(device, [&](ProfileRecord& p) {
-        int level = 0;
-        return setting.edit(p, device, false, level);
-    });
+    return CheckForModel(device, setting.edit);
 }
 
 int Set(CliContext& ctx)
@@ -162,7 +144,6 @@ int Set(CliContext& ctx)
     const auto mouse = MouseCommand::Open(ctx, exitCode, needs);
     if (!mouse)
         return exitCode;
-    const DeviceDescription device = mouse->Device();
     const bool underPid = mouse->Session().UnderPid();
     if (setting->power && underPid) {
         mouse->Finish();
@@ -175,13 +156,7 @@ int Set(CliContext& ctx)
                             .arg(Options().PID, 4, 16, QLatin1Char('0'))
                             .arg(Options().PID2, 4, 16, QLatin1Char('0')));
     }
-    const int result = mouse->Change([&](ProfileRecord& p) {
-        int level = g_nCurDpiLevel.load();
-        const Edit edit = setting->edit(p, device, underPid, level);
-        if (edit.IsChanged())
-            g_nCurDpiLevel.store(level);
-        return edit;
-    });
+    const int result = mouse->Change(setting->edit);
     if (result == kOk)
         mouse->Report(setting->report);
     return result;
@@ -222,15 +197,14 @@ int Light(CliContext& ctx)
         const QString offered = OfferedEffects(*zone, device).empty()
                                     ? QString()
                                     : QStringLiteral("the %1 lighting effects %2").arg(a[0], EffectList(*zone, device));
-        return CheckForModel(device, [&](ProfileRecord& p) { return EditZone(*zone, p, change, device); }, offered);
+        return CheckForModel(device, [&](EditTarget& t) { return EditZone(*zone, t.profile, change, t.device); }, offered);
     };
     int exitCode = kOk;
     const auto mouse = MouseCommand::Open(ctx, exitCode, MouseNeeds{ReadScope::Settings(), check});
     if (!mouse)
         return exitCode;
-    const DeviceDescription device = mouse->Device();
     const int result =
-        mouse->Change([&](ProfileRecord& p) { return EditZone(*zone, p, change, device); }, true);
+        mouse->Change([&](EditTarget& t) { return EditZone(*zone, t.profile, change, t.device); }, true);
     if (result == kOk)
         mouse->Report(QStringLiteral("%1 lighting: %2").arg(a[0], EffectName(*zone, *change.mode)));
     return result;

@@ -6,7 +6,6 @@
 #include "cli/mouse_command.h"
 
 #include "app/device_description.h"
-#include "profile/profile_state.h"
 #include "text/language_texts.h"
 
 #include <QEventLoop>
@@ -19,12 +18,6 @@ namespace zorvan::cli {
 namespace {
 
 constexpr int kMaxSeconds = 24 * 3600;
-
-int CurrentProfileIndex()
-{
-    std::lock_guard lock(Profiles().profileLock);
-    return Profiles().profiles.CurrentIndex();
-}
 
 int Watch(CliContext& ctx)
 {
@@ -47,7 +40,7 @@ int Watch(CliContext& ctx)
             ctx.Print(text);
     };
     const auto profileRead = [&] {
-        const int index = CurrentProfileIndex();
+        const int index = mouse->Editor().View().index;
         report(QStringLiteral("profile %1 read").arg(index + 1),
                {{QStringLiteral("event"), QStringLiteral("profile-read")}, {QStringLiteral("profile"), index}});
     };

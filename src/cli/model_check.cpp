@@ -64,11 +64,12 @@ ProfileRecord ModelProfile(const DeviceDescription& device)
     return profile;
 }
 
-ModelVerdict CheckForModel(const DeviceDescription& device, const std::function<Edit(ProfileRecord&)>& edit,
-                           const QString& allowed)
+ModelVerdict CheckForModel(const DeviceDescription& device, const ProfileEdit& edit, const QString& allowed)
 {
     ProfileRecord profile = ModelProfile(device);
-    const Edit result = edit(profile);
+    int level = 0;
+    EditTarget target{profile, level, device, Options(), Config().sensors, Config().defaultKeys, false};
+    const Edit result = edit(target);
     if (result.IsChanged() || result.message.isEmpty())
         return {};
     QString message = result.message;

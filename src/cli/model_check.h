@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 
 #include "app/device_description.h"
+#include "profile/edit_target.h"
 #include "profile/profile_edits.h"
 #include "profile/profile_record.h"
 
@@ -29,10 +30,9 @@ struct ModelVerdict {
 // when the model offers it: what the model allows at most.
 ProfileRecord ModelProfile(const DeviceDescription& device);
 
-// Runs `edit` on ModelProfile(device): OK when it would change the profile, else a usage error
-// with the rule's message and `allowed` (what the model offers).
-ModelVerdict CheckForModel(const DeviceDescription& device, const std::function<Edit(ProfileRecord&)>& edit,
-                           const QString& allowed = {});
+// Runs `edit` on ModelProfile(device) (DPI level 0, not under PID): OK when it would change the
+// profile, else a usage error with the rule's message and `allowed` (what the model offers).
+ModelVerdict CheckForModel(const DeviceDescription& device, const ProfileEdit& edit, const QString& allowed = {});
 
 // The lighting zones of `light` and their effects, named in the chosen language.
 enum class LightZone { kMain, kLogo, kDpi };

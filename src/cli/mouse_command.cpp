@@ -7,7 +7,6 @@
 #include "macro/macro_library.h"
 #include "profile/function_name.h"
 #include "profile/profile_store.h"
-#include "profile/profile_state.h"
 #include "text/language_choice.h"
 
 #include <QCoreApplication>
@@ -212,8 +211,8 @@ int MouseCommand::Change(const ProfileEdit& edit, bool lighting)
 {
     TakeShownCount();
     // zorvanctl names a change that changes nothing, which the pages never offer.
-    const ProfileEdit named = [&edit](ProfileRecord& profile) {
-        Edit result = edit(profile);
+    const ProfileEdit named = [&edit](EditTarget& target) {
+        Edit result = edit(target);
         if (!result.IsChanged() && result.message.isEmpty())
             result.message = QStringLiteral("nothing was changed");
         return result;
@@ -275,15 +274,10 @@ void MouseCommand::Report(const QString& text) const
 
 void MouseCommand::PrintProfile() const
 {
-    int index = -1;
-    ProfileRecord p{};
-    {
-        std::lock_guard lock(zorvan::Profiles().profileLock);
-        index = zorvan::Profiles().profiles.CurrentIndex();
-        if (const ProfileRecord* current = zorvan::Profiles().profiles.Current())
-            p = *current;
-    }
-    const int level = g_nCurDpiLevel.load();
+    const ProfileView view = editor_->View();
+    const int index = view.index;
+    const ProfileRecord p = view.profile.value_or(ProfileRecord{});
+    const int level = view.dpiLevel;
     if (ctx_.json) {
         ctx_.PrintJson(ReadResultToJson(index, level, p));
         return;

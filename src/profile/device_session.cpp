@@ -308,7 +308,7 @@ void DeviceSession::ResetProfileToDefaults()
     // DEFLEVEL comes from cfg.ini: kept to the levels of the new profile, as the mouse's reset
     // keeps it.
     if (const DeviceDescription* device = CurrentDevice())
-        g_nCurDpiLevel.store(std::clamp(device->DefaultLevel, 0, levels - 1));
+        Profiles().dpiLevel.store(std::clamp(device->DefaultLevel, 0, levels - 1));
     reports_.NoteReset();
 }
 
@@ -415,7 +415,7 @@ void DeviceSession::RefreshLayout()
             return level[0];
         },
         [this](const std::optional<uint8_t>& level) {
-            g_nCurDpiLevel.store(level ? DpiLevelFromMouse(*level) : -1);
+            Profiles().dpiLevel.store(level ? DpiLevelFromMouse(*level) : -1);
             emit deviceChanged();
         });
 }

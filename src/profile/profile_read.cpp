@@ -273,7 +273,7 @@ bool DecodeSettings(const Buffer& base, const DeviceDescription& device, Profile
         return false;
     }
     working.pollingRate = *rate;
-    Log("set g_nCurDpiLevel=%d", g_nCurDpiLevel.load());
+    Log("set g_nCurDpiLevel=%d", Profiles().dpiLevel.load());
     extras.currentDpiLevel = base[eeprom::kCurrentDpiLevel];
     DecodeSingles(base, device, working);
     DecodeDpiLevels(base, device, working);
@@ -443,9 +443,9 @@ bool Commit(int index, const ReadScope& scope, ProfileRecord& working, const Pro
         }
         // A level the mouse cannot have is "unknown" rather than an index beyond the levels.
         if (reports.dpiLevel)
-            g_nCurDpiLevel.store(*reports.dpiLevel);
+            Profiles().dpiLevel.store(*reports.dpiLevel);
         else if (scope.whole || scope.settings)
-            g_nCurDpiLevel.store(DpiLevelFromMouse(extras.currentDpiLevel));
+            Profiles().dpiLevel.store(DpiLevelFromMouse(extras.currentDpiLevel));
         reports = {};
     }
     return true;

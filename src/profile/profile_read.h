@@ -86,7 +86,7 @@ bool CommitPartialRead(int index, const ReadScope& scope, ProfileRecord& working
 // each macro key the id of the library macro that holds its macro; then, under the profile
 // lock, applies what the mouse reported during the read over `working` (those reports are
 // newer), copies it into profile `index`, makes it the current profile, takes the macro names
-// and sets g_nCurDpiLevel (the level an event reported during the read, else byte 04 as read).
+// and sets the current DPI level (the level an event reported during the read, else byte 04 as read).
 // False (nothing changes) when profile `index` does not exist.
 bool CommitProfileRead(int index, ProfileRecord& working, const ProfileReadExtras& extras, MacroTree* tree = nullptr);
 

@@ -6,8 +6,6 @@
 
 namespace zorvan {
 
-std::atomic<int> g_nCurDpiLevel{-1};
-
 int DpiLevelFromMouse(int value, int levels)
 {
     const int known = std::min(levels, kDpiLevels);
@@ -55,7 +53,7 @@ void SetDpiLevelFromMouse(int level)
     std::lock_guard lock(state.profileLock);
     if (state.reportsDuringRead.recording)
         state.reportsDuringRead.dpiLevel = level;
-    g_nCurDpiLevel.store(level);
+    Profiles().dpiLevel.store(level);
 }
 
 void StartKeepingReports()
@@ -81,6 +79,18 @@ std::optional<ProfileRecord> CurrentProfileCopy()
     if (current == nullptr)
         return std::nullopt;
     return *current;
+}
+
+ProfileView CurrentView()
+{
+    ProfileState& state = Profiles();
+    std::lock_guard lock(state.profileLock);
+    ProfileView view;
+    view.index = state.profiles.CurrentIndex();
+    if (const ProfileRecord* current = state.profiles.Current())
+        view.profile = *current;
+    view.dpiLevel = state.dpiLevel.load();
+    return view;
 }
 
 std::optional<ProfileRecord> ProfileCopy(int index)

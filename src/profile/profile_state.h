@@ -25,9 +25,6 @@ constexpr int kMacroNameEntryBytes = 31;
 using MacroNameEntry = std::array<uint8_t, kMacroNameEntryBytes>;
 using MacroNameTable = std::array<MacroNameEntry, 16>;
 
-// The current DPI level, 0-based; -1 while it is unknown.
-extern std::atomic<int> g_nCurDpiLevel;
-
 // A current DPI level byte of the mouse's EEPROM as the session may keep it: `value` when it is
 // one of the first `levels` levels (never more than the record's eight), else -1 (unknown),
 // logged. The mouse's byte may hold anything. (A DPI-level event outside the levels is ignored
@@ -64,6 +61,10 @@ struct ProfileState {
         std::vector<std::function<void(ProfileRecord&)>> edits;
     } reportsDuringRead;
 
+    // The current DPI level, 0-based; -1 while it is unknown. Changed with the profile it
+    // belongs to (under `profileLock`), read without the lock.
+    std::atomic<int> dpiLevel{-1};
+
     // 1 when no profile read is running (pages may change settings).
     std::atomic<bool> syncFlag{true};
 
@@ -92,6 +93,15 @@ void StopKeepingReports();
 
 // A copy of the current profile, or nothing.
 std::optional<ProfileRecord> CurrentProfileCopy();
+
+// What the pages and zorvanctl show: the current profile, its position (0..3, -1 without one)
+// and the current DPI level, copied together.
+struct ProfileView {
+    int index = -1;
+    std::optional<ProfileRecord> profile;
+    int dpiLevel = -1;
+};
+ProfileView CurrentView();
 
 // A copy of profile `index` (0..3), or nothing.
 std::optional<ProfileRecord> ProfileCopy(int index);

@@ -124,7 +124,7 @@ bool MergeFileMacros(ProfileRecord& record, const std::array<StMacro, kProfileEx
 
 bool ExportProfile(const QString& filePath)
 {
-    const int level = g_nCurDpiLevel.load();
+    const int level = Profiles().dpiLevel.load();
     ProfileRecord record{};
     if (!EditCurrentProfile([&](ProfileRecord& current) {
             current.savedDpiLevel = level;
@@ -210,7 +210,7 @@ std::optional<ProfileImport> ImportProfile(const QString& filePath, bool underPi
     const int levels = currentDevice != nullptr ? std::min(device.DpiLevelCount, kDpiLevels) : kDpiLevels;
     if (level < 0 || level >= levels)
         level = 0;
-    g_nCurDpiLevel.store(level);
+    Profiles().dpiLevel.store(level);
     if (!fit.changes.isEmpty())
         ShowMessage(QStringLiteral("Warning"), QStringLiteral("The imported profile was changed to fit this mouse:\n") +
                                                    fit.changes.join(u'\n'));

@@ -1,5 +1,6 @@
 #include "profile/settings_editor.h"
 
+#include "app/configuration.h"
 #include "device/post_to_thread.h"
 #include "profile/profile_state.h"
 
@@ -19,7 +20,23 @@ std::optional<Edit> SettingsEditor::EditCurrent(const ProfileEdit& edit, bool al
     if (!allowed)
         return std::nullopt;
     Edit result = Edit::Refused(QStringLiteral("there is no current profile"));
-    EditCurrentProfile([&](ProfileRecord& profile) { result = edit(profile); });
+    const DeviceDescription* device = CurrentDevice();
+    if (device == nullptr)
+        return result;
+    const bool underPid = session_.UnderPid();
+    ProfileState& state = Profiles();
+    const int levelBefore = state.dpiLevel.load();
+    int level = levelBefore;
+    // Under the profile lock, so the level changes with the profile it belongs to.
+    EditCurrentProfile([&](ProfileRecord& profile) {
+        // Each record the edit runs on (the store's too, see EditCurrentProfile) starts from
+        // the level as it was.
+        level = levelBefore;
+        EditTarget target{profile, level, *device, Options(), Config().sensors, Config().defaultKeys, underPid};
+        result = edit(target);
+        if (result.IsChanged())
+            state.dpiLevel.store(level);
+    });
     return result;
 }
 
@@ -68,7 +85,7 @@ void SettingsEditor::SelectProfile(int index, ChangeDone done)
 
 void SettingsEditor::Repair(const ProfileEdit& edit)
 {
-    EditCurrentProfile([&edit](ProfileRecord& profile) { edit(profile); });
+    EditCurrent(edit, true);
 }
 
 bool SettingsEditor::Post(const ApplyRequest& request)

@@ -10,8 +10,8 @@
 // user-interface thread never waits. zorvanctl waits for the callbacks in its own event loop.
 #include "profile/apply_request.h"
 #include "profile/device_session.h"
-#include "profile/profile_edits.h"
-#include "profile/profile_record.h"
+#include "profile/edit_target.h"
+#include "profile/profile_state.h"
 
 #include <functional>
 
@@ -25,13 +25,14 @@ enum class ChangeResult {
     kMade,      // the profile changed and its request was posted when ApplyNow is set; the profile switched
 };
 
-// An edit of the current profile by the editing rules (profile_edits.h).
-using ProfileEdit = std::function<Edit(ProfileRecord&)>;
 using ChangeDone = std::function<void(ChangeResult)>;
 
 class SettingsEditor {
 public:
     explicit SettingsEditor(DeviceSession& session) : session_(session) {}
+
+    // What the pages and zorvanctl show of the profile state.
+    ProfileView View() const { return CurrentView(); }
 
     // A setting of the current profile.
     void ChangeSetting(const ProfileEdit& edit, ChangeDone done = {});
@@ -54,7 +55,8 @@ public:
     void AfterWrites(DeviceSession::Done done);
 
 private:
-    // `allowed` (the settings-change check) and `edit` on the current profile; nothing when the
+    // `allowed` (the settings-change check) and `edit` on the current profile and the current
+    // DPI level, which keeps what the edit made of it when the profile changed; nothing when the
     // check refuses.
     std::optional<Edit> EditCurrent(const ProfileEdit& edit, bool allowed);
     // EditCurrent, then its request posted (ApplyNow) or its refusal shown.

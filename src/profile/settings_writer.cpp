@@ -159,7 +159,7 @@ std::optional<WriteSnapshot> TakeWriteSnapshot()
         return std::nullopt;
     WriteSnapshot snapshot;
     snapshot.profile = *profile;
-    snapshot.currentDpiLevel = g_nCurDpiLevel.load();
+    snapshot.currentDpiLevel = Profiles().dpiLevel.load();
     std::vector<uint32_t> ids;
     for (int k = 0; k < kKeysPerSet; ++k) {
         const KeyAssignment* key = snapshot.profile.CurrentKey(k);

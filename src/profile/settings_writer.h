@@ -23,7 +23,7 @@ struct WriteSnapshot {
     std::vector<StMacro> macros;  // the library macros of the macro keys of the current key set
 };
 
-// A copy of the current profile (under the profile lock), g_nCurDpiLevel and the library
+// A copy of the current profile (under the profile lock), the current DPI level and the library
 // macros its current key set uses; nothing without a current profile.
 std::optional<WriteSnapshot> TakeWriteSnapshot();
 

@@ -48,10 +48,14 @@ public:
     virtual bool UnderPid() const = 0;
     // The model the pages are laid out for, or null.
     virtual const DeviceDescription* CurrentDevice() const = 0;
+    // The current profile, its position and the current DPI level, copied together.
+    virtual ProfileView View() const = 0;
     // A copy of the current profile, or nothing.
-    virtual std::optional<ProfileRecord> CurrentProfile() const = 0;
+    std::optional<ProfileRecord> CurrentProfile() const { return View().profile; }
     // The current profile's position (0..3, its on-board profile), or -1.
-    virtual int CurrentProfileIndex() const = 0;
+    int CurrentProfileIndex() const { return View().index; }
+    // The current DPI level (0-based), or -1 while it is unknown.
+    int CurrentDpiLevel() const { return View().dpiLevel; }
 
     // Tells the mouse whether the configuration window is on screen (only with a mouse; sent
     // in the background).

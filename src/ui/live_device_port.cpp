@@ -3,7 +3,6 @@
 #include "app/configuration.h"
 #include "app/log.h"
 #include "profile/factory_image.h"
-#include "profile/profile_state.h"
 
 namespace zorvan {
 
@@ -68,18 +67,6 @@ bool LiveDevicePort::ReceiverWithoutMouse() const
 const DeviceDescription* LiveDevicePort::CurrentDevice() const
 {
     return zorvan::CurrentDevice();
-}
-
-std::optional<ProfileRecord> LiveDevicePort::CurrentProfile() const
-{
-    return CurrentProfileCopy();
-}
-
-int LiveDevicePort::CurrentProfileIndex() const
-{
-    ProfileState& state = Profiles();
-    std::lock_guard lock(state.profileLock);
-    return state.profiles.CurrentIndex();
 }
 
 }  // namespace zorvan

@@ -35,8 +35,7 @@ public:
     std::optional<int> FirmwareVersion() const override { return session_->FirmwareVersion(); }
     bool UnderPid() const override { return session_->UnderPid(); }
     const DeviceDescription* CurrentDevice() const override;
-    std::optional<ProfileRecord> CurrentProfile() const override;
-    int CurrentProfileIndex() const override;
+    ProfileView View() const override { return editor_->View(); }
     void TellDrvStatus(int shown) override { session_->TellDrvStatus(shown); }
     bool SettingsChangeAllowed() override { return session_->SettingsChangeAllowed(); }
     bool DesktopChangeAllowed() override { return session_->DesktopChangeAllowed(); }

@@ -2,7 +2,6 @@
 
 #include "profile/backup_file.h"
 #include "profile/mouse_backup.h"
-#include "profile/profile_state.h"
 #include "skin/skin_files.h"
 #include "text/language_texts.h"
 #include "ui/device_port.h"
@@ -134,7 +133,7 @@ void RestoreMouse(QWidget* parent, DevicePort& port, const QString& path)
     // The local copies follow the mouse; the active profile is read again (its macros join the
     // library) and the pages show it.
     TakeBackupIntoLocalProfiles(*backup);
-    port.SelectProfile(Profiles().profiles.CurrentIndex());
+    port.SelectProfile(port.CurrentProfileIndex());
     CMsgDlg::Message(parent, GetText("tc_backup5"));
 }
 

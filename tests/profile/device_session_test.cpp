@@ -41,7 +41,7 @@ TEST_F(DeviceSessionTest, TakeOverReadsTheActiveProfileAndSavesTheStore)
     EXPECT_EQ(CurrentIndex(), 0);
     const DeviceDescription* device = CurrentDevice();
     ASSERT_NE(device, nullptr);
-    EXPECT_EQ(g_nCurDpiLevel.load(), device->DefaultLevel);
+    EXPECT_EQ(Profiles().dpiLevel.load(), device->DefaultLevel);
     EXPECT_EQ(test::ReadFile(dir_.File(ProfileStoreName(device->CID, device->MID))).size(), kProfileStoreSize);
     EXPECT_TRUE(LogHas("Init Pro OK"));
     EXPECT_TRUE(LogHas("OnSyncOk"));
@@ -73,7 +73,7 @@ TEST_F(DeviceSessionTest, DpiLevelEventsBelowDmOnlyAndPollingRateEvents)
     Notifier().PostMouseEvent(2, 2);
     Pump(50);
     EXPECT_EQ(levels, std::vector<int>{dm - 1});
-    EXPECT_EQ(g_nCurDpiLevel.load(), dm - 1);
+    EXPECT_EQ(Profiles().dpiLevel.load(), dm - 1);
     EXPECT_EQ(Current().pollingRate, kRate500);
     Notifier().PostMouseEvent(3, 2);  // no rate of its own: the profile keeps its rate
     Pump(50);
@@ -321,7 +321,7 @@ TEST_F(DeviceSessionTest, RestoreDefaultsResetsProfileOneAndTheMouseAndIgnoresIt
     Dev().ResetProfileToDefaults();
     EXPECT_EQ(CurrentIndex(), 0);
     EXPECT_EQ(Current().pollingRate, CurrentDevice()->ReportRate);
-    EXPECT_EQ(g_nCurDpiLevel.load(), CurrentDevice()->DefaultLevel);
+    EXPECT_EQ(Profiles().dpiLevel.load(), CurrentDevice()->DefaultLevel);
     std::vector<int> percents;
     QObject::connect(&Dev(), &DeviceSession::progress, [&](int p) { percents.push_back(p); });
     Dev().WriteDefaultsToMouse();

@@ -128,7 +128,7 @@ void MouseTest::SetUp()
         state.macroNames = {};
     }
     state.syncFlag = true;
-    g_nCurDpiLevel = -1;
+    Profiles().dpiLevel = -1;
 }
 
 void MouseTest::TearDown()

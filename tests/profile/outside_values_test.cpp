@@ -40,7 +40,7 @@ TEST_F(OutsideValues, ALevelByteBeyondTheLevelsIsUnknownAfterTheTakeOver)
     Mouse().Restore(state);
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(g_nCurDpiLevel.load(), -1);
+    EXPECT_EQ(Profiles().dpiLevel.load(), -1);
     EXPECT_GE(LogCount("DPI level 200 from the mouse is not one of its 8 levels: taken as unknown"), 2)
         << "the layout refresh and the profile read";
 }
@@ -57,7 +57,7 @@ TEST_F(OutsideValues, ALevelEventBeyondTheRecordsIsIgnoredWhateverDmSays)
     Notifier().PostMouseEvent(8, 1);
     Pump(50);
     EXPECT_EQ(levels, std::vector<int>{7});
-    EXPECT_EQ(g_nCurDpiLevel.load(), 7);
+    EXPECT_EQ(Profiles().dpiLevel.load(), 7);
 }
 
 TEST_F(OutsideValues, ADefaultLevelBeyondTheLevelsIsTheLastLevelAfterRestoreDefaults)
@@ -69,7 +69,7 @@ TEST_F(OutsideValues, ADefaultLevelBeyondTheLevelsIsTheLastLevelAfterRestoreDefa
         device.DefaultLevel = defaultLevel;
         Dev().ResetProfileToDefaults();
         const int levels = CurrentProfileCopy()->LevelCount();
-        EXPECT_EQ(g_nCurDpiLevel.load(), defaultLevel < 0 ? 0 : levels - 1) << defaultLevel;
+        EXPECT_EQ(Profiles().dpiLevel.load(), defaultLevel < 0 ? 0 : levels - 1) << defaultLevel;
     }
 }
 

@@ -225,19 +225,19 @@ TEST_F(ProfileRead, CommitTakesTheReadOverOnlyAsAWhole)
     Mouse().Poke(eeprom::kCurrentDpiLevel, {0x02, 0x53});
     Mouse().Poke(eeprom::kPollingRate, {0x08, 0x4D});
     ProfileRecord working = ReadOk();
-    EXPECT_EQ(g_nCurDpiLevel.load(), -1);
+    EXPECT_EQ(Profiles().dpiLevel.load(), -1);
     EXPECT_NE(CurrentProfileCopy()->pollingRate, 0x125);
 
     ASSERT_TRUE(CommitProfileRead(3, working, extras_));
     EXPECT_EQ(Profiles().profiles.CurrentIndex(), 3);
     EXPECT_EQ(ProfileCopy(3)->pollingRate, 0x125);
-    EXPECT_EQ(g_nCurDpiLevel.load(), 2);
+    EXPECT_EQ(Profiles().dpiLevel.load(), 2);
     EXPECT_FALSE(CommitProfileRead(4, working, extras_));
 
     // A current level the mouse cannot have is "unknown".
     extras_.currentDpiLevel = 9;
     ASSERT_TRUE(CommitProfileRead(3, working, extras_));
-    EXPECT_EQ(g_nCurDpiLevel.load(), -1);
+    EXPECT_EQ(Profiles().dpiLevel.load(), -1);
 }
 
 TEST_F(ProfileRead, CommitMergesReadMacrosIntoTheLibrary)

@@ -64,7 +64,7 @@ TEST_F(RoundTrip, EveryAreaOfEveryModelReadsBackAsWritten)
         const std::vector<KeyCase> cases = KeyCases(macro.id, sensor);
         const int levels = std::min(d.DpiLevelCount, kDpiLevels);
         ASSERT_GE(levels, 2);
-        g_nCurDpiLevel = 1;
+        Profiles().dpiLevel = 1;
         ASSERT_TRUE(EditCurrentProfile([&](ProfileRecord& p) {
             for (int k = 0; k < kKeysPerSet; ++k) {
                 KeyAssignment& key = p.Key[0][k];
@@ -107,7 +107,7 @@ TEST_F(RoundTrip, EveryAreaOfEveryModelReadsBackAsWritten)
 
         EXPECT_EQ(read.pollingRate, written.pollingRate);
         EXPECT_EQ(read.dpiLevelCount, written.dpiLevelCount);
-        EXPECT_EQ(g_nCurDpiLevel.load(), 1);
+        EXPECT_EQ(Profiles().dpiLevel.load(), 1);
         for (int i = 0; i < kDpiLevels; ++i) {
             const bool shown = i < written.dpiLevelCount;
             EXPECT_EQ(read.dpiLevels[i].hidden, shown ? 0 : 1) << i;

@@ -218,7 +218,7 @@ protected:
 TEST_F(ProfileTransfer, ExportStoresTheMacrosOfTheFirstTenMacroKeys)
 {
     MacroKeys(12);
-    g_nCurDpiLevel = 3;
+    Profiles().dpiLevel = 3;
     ASSERT_TRUE(ExportProfile(File()));
     const QByteArray image = test::ReadFile(File());
     ASSERT_EQ(image.size(), kProfileExportSize);
@@ -259,7 +259,7 @@ TEST_F(ProfileTransfer, ImportAddsForeignMacrosOnceUnderNewIds)
     ASSERT_TRUE(ExportProfile(File()));
     Macros().Clear();
     const uint32_t ownId = CurrentProfileCopy()->id;
-    g_nCurDpiLevel = 6;
+    Profiles().dpiLevel = 6;
     ASSERT_TRUE(ImportProfile(File()));
     ASSERT_EQ(Macros().Count(), 2);
     const ProfileRecord now = *CurrentProfileCopy();
@@ -268,13 +268,13 @@ TEST_F(ProfileTransfer, ImportAddsForeignMacrosOnceUnderNewIds)
     EXPECT_EQ(now.Key[0][5].dwMacroID, now.Key[0][0].dwMacroID);
     EXPECT_TRUE(Macros().Contains(now.Key[0][1].dwMacroID));
     // The saved level of the file (-1 when exported) is not a level: 0.
-    EXPECT_EQ(g_nCurDpiLevel.load(), 0);
+    EXPECT_EQ(Profiles().dpiLevel.load(), 0);
 }
 
 TEST_F(ProfileTransfer, ImportRefusals)
 {
     MacroKeys(1);
-    g_nCurDpiLevel = 1;
+    Profiles().dpiLevel = 1;
     ASSERT_TRUE(ExportProfile(File()));
     const QByteArray good = test::ReadFile(File());
     const ProfileRecord before = *CurrentProfileCopy();
@@ -319,7 +319,7 @@ TEST_F(ProfileTransfer, ImportRefusals)
     EXPECT_TRUE(Shown(GetText("tc_adv_str15")));
     Profiles().syncFlag = true;
     EXPECT_TRUE(ImportProfile(File()));
-    EXPECT_EQ(g_nCurDpiLevel.load(), 1);
+    EXPECT_EQ(Profiles().dpiLevel.load(), 1);
 }
 
 // A refused import changes nothing, also not the macro library: every macro the file would bring
@@ -379,7 +379,7 @@ TEST_F(ProfileTransfer, WildIndexesInAnImportedRecordStayHarmless)
     std::memcpy(image.data(), &record, sizeof record);
     ASSERT_TRUE(test::WriteFile(File(), image));
     ASSERT_TRUE(ImportProfile(File()));
-    EXPECT_EQ(g_nCurDpiLevel.load(), 0);
+    EXPECT_EQ(Profiles().dpiLevel.load(), 0);
     const ProfileRecord now = *CurrentProfileCopy();
     EXPECT_EQ(now.KeySetIndex(), 0);
     EXPECT_EQ(now.LevelCount(), 1);

@@ -141,7 +141,7 @@ TEST_F(SessionDataSafetyTest, WhatTheMouseReportsDuringAReadWinsOverTheReadsOlde
     const std::vector<Report> reports = {
         {"DPI button",
          [this](int) { Mouse().Press(MouseButton::kDpiUp); },
-         [this] { return g_nCurDpiLevel.load() == Memory(eeprom::kCurrentDpiLevel, 1)[0]; }},
+         [this] { return Profiles().dpiLevel.load() == Memory(eeprom::kCurrentDpiLevel, 1)[0]; }},
         {"polling rate",
          [this](int step) {
              const uint8_t codes[] = {1, 2, 4, 8};

@@ -48,7 +48,7 @@ void SessionTest::SetUp()
         state.macroNames = {};
     }
     state.syncFlag = true;
-    g_nCurDpiLevel = -1;
+    Profiles().dpiLevel = -1;
 }
 
 void SessionTest::TearDown()

@@ -250,13 +250,13 @@ TEST_F(SessionResponsivenessTest, ATakeOverDuringAWriteReadsTheLevelThenTellsThe
 
     std::vector<std::string> effects;
     QObject::connect(&Dev(), &DeviceSession::deviceChanged, [&] {
-        effects.push_back("layout, level " + std::to_string(g_nCurDpiLevel.load()));
+        effects.push_back("layout, level " + std::to_string(Profiles().dpiLevel.load()));
     });
     QObject::connect(&Dev(), &DeviceSession::readStarted, [&] { effects.push_back("read started"); });
     QObject::connect(&Dev(), &DeviceSession::profileRead, [&] { effects.push_back("profile read"); });
 
     StartSlotWrite();
-    g_nCurDpiLevel = -1;
+    Profiles().dpiLevel = -1;
     Notifier().PostDeviceIdentified(0);
     std::optional<bool> tookOverInSlot;
     std::vector<Request> atRead;

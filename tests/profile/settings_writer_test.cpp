@@ -228,7 +228,7 @@ TEST_F(SettingsWriter, LevelIndexOutsideTheLevelsWritesNothing)
 TEST_F(SettingsWriter, SinglePairsGoToTheirAddresses)
 {
     UseModel(kModel3325);
-    g_nCurDpiLevel = 2;
+    Profiles().dpiLevel = 2;
     Edit([](ProfileRecord& p) {
         p.dpiLevelCount = 4;
         p.lod = 2;
@@ -330,7 +330,7 @@ TEST_F(SettingsWriter, LightingPairsTakeTheNearestByteToo)
 TEST_F(SettingsWriter, UnknownCurrentLevelAndWildLevelCountAreNotWrittenAsSuch)
 {
     UseModel(kModel3325);
-    g_nCurDpiLevel = -1;
+    Profiles().dpiLevel = -1;
     Edit([](ProfileRecord& p) { p.dpiLevelCount = 200; });
     ASSERT_TRUE(Write(apply::kDpiLevelCount | apply::kCurrentDpiLevel, 0));
     EXPECT_EQ(Mouse().TakeWrites(), (Writes{{0x02, {8, 0x4D}}}));

@@ -110,7 +110,7 @@ void DpiPageTest::theLevelCountHidesRowsAndMayResetTheCurrentLevel()
     }
     QCOMPARE(h.Profile().dpiLevelCount, 3);
     QCOMPARE(Requests(h.port), (Requested{{flags, 0}}));
-    QCOMPARE(g_nCurDpiLevel.load(), level);
+    QCOMPARE(h.port.dpiLevel, level);
     QVERIFY(page->LevelLabel(level)->isChecked());
 }
 
@@ -276,7 +276,7 @@ void DpiPageTest::aProfileOutOfRangeIsShownClampedAndNotWrittenBack()
     p.pollingRate = 0x333;
     p.lod = 7;
     p.xySeparate = 5;
-    g_nCurDpiLevel.store(-1);
+    h.port.dpiLevel = -1;
     const ProfileRecord before = p;
     const auto page = h.Make<CNewAdvDlg>();
     page->RefreshFromProfile();
@@ -347,7 +347,7 @@ void DpiPageTest::aLevelLabelChoosesTheCurrentLevelOnlyWhereTheModelSaysSo()
         const auto page = h.Make<CNewAdvDlg>();
         QVERIFY(page->LevelLabel(1)->isChecked());  // DEFLEVEL=1
         QTest::mouseClick(page->LevelLabel(3), Qt::LeftButton);
-        QCOMPARE(g_nCurDpiLevel.load(), byClick ? 3 : 1);
+        QCOMPARE(h.port.dpiLevel, byClick ? 3 : 1);
         QCOMPARE(page->LevelLabel(3)->isChecked(), byClick);
         QCOMPARE(page->LevelLabel(1)->isChecked(), !byClick);
         QCOMPARE(Requests(h.port), (byClick ? Requested{{0x10, 0}} : Requested{}));

@@ -125,7 +125,7 @@ void ExitSignalsTest::signalEndsThroughTheNormalExit()
         DevicePort* port = app.Port();
         QVERIFY(port && !port->Connected());
         port->ChangeSetting(
-            [port](ProfileRecord& profile) { return SetPollingRate(profile, 500, *port->CurrentDevice()); },
+            [](EditTarget& t) { return SetPollingRate(t.profile, 500, t.device); },
             [&, signal](ChangeResult result) {
                 edited = result == ChangeResult::kMade;
                 raised = true;

@@ -31,6 +31,7 @@ public:
     const DeviceDescription* device = nullptr;
     std::optional<ProfileRecord> profile = ProfileRecord{};
     int profileIndex = 0;
+    int dpiLevel = 0;
     int repairs = 0;  // RepairProfile calls that changed the profile
     std::vector<int> told;  // TellDrvStatus values
     std::vector<ApplyRequest> posted;
@@ -52,8 +53,7 @@ public:
     std::optional<int> FirmwareVersion() const override { return firmware; }
     bool UnderPid() const override { return underPid; }
     const DeviceDescription* CurrentDevice() const override { return device; }
-    std::optional<ProfileRecord> CurrentProfile() const override { return profile; }
-    int CurrentProfileIndex() const override { return profile ? profileIndex : -1; }
+    ProfileView View() const override { return {profile ? profileIndex : -1, profile, dpiLevel}; }
     void TellDrvStatus(int shown) override { told.push_back(shown); }
     bool SettingsChangeAllowed() override { return allowChanges; }
     bool DesktopChangeAllowed() override { return allowDesktopChanges; }
@@ -90,7 +90,10 @@ public:
     }
     void RepairProfile(const ProfileEdit& edit) override
     {
-        if (profile && edit(*profile).IsChanged())
+        if (!profile || !device)
+            return;
+        EditTarget target = Target();
+        if (edit(target).IsChanged())
             ++repairs;
     }
     bool Post(const ApplyRequest& request) override
@@ -111,14 +114,19 @@ public:
     std::vector<std::function<void(bool ok)>> heldWrites;
 
 private:
+    EditTarget Target()
+    {
+        return {*profile, dpiLevel, *device, Options(), Config().sensors, Config().defaultKeys, underPid};
+    }
     // As the settings editor: the check, the edit, and its request posted with ApplyNow
     // (lighting: unless the mouse's lighting is locked; the profile keeps the change). A refusal
     // is shown as the session shows it.
     ChangeResult Change(const ProfileEdit& edit, bool allowed, bool lighting)
     {
-        if (!allowed || !profile)
+        if (!allowed || !profile || !device)
             return ChangeResult::kRefused;
-        const Edit result = edit(*profile);
+        EditTarget target = Target();
+        const Edit result = edit(target);
         if (!result.IsChanged()) {
             if (!result.message.isEmpty())
                 ShowMessage(QStringLiteral("Warning"), result.message);

@@ -136,8 +136,8 @@ void MacroEndToEndTest::aRecordedMacroReachesTheKeysSlot()
     QVERIFY(device);
     PickDetails details;
     details.macroId = kBurstId;
-    port->ChangeSetting([&](ProfileRecord& profile) {
-        return PickFunction(profile, kKey, kFunMacro, details, *device, Config().defaultKeys);
+    port->ChangeSetting([&](EditTarget& t) {
+        return PickFunction(t.profile, kKey, kFunMacro, details, t.device, t.defaultKeys);
     }, {});
     const auto slotOnTheMouse = [&](int length) {
         const int position = int(port->CurrentProfile()->CurrentKey(kKey)->matrix);
@@ -389,8 +389,8 @@ void MacroEndToEndTest::keysFromTheXServerReachTheSlot()
     QVERIFY(device);
     PickDetails details;
     details.macroId = kBurstId;
-    port->ChangeSetting([&](ProfileRecord& profile) {
-        return PickFunction(profile, kKey, kFunMacro, details, *device, Config().defaultKeys);
+    port->ChangeSetting([&](EditTarget& t) {
+        return PickFunction(t.profile, kKey, kFunMacro, details, t.device, t.defaultKeys);
     }, {});
     bool written = false;
     port->AfterWrites([&written](bool) { written = true; });

@@ -24,7 +24,7 @@ struct PageHarness {
         Config().opt.ApplyNow = 1;
         port.device = &device;
         port.profile = MakeNewProfile(u"test", device, Config().opt, device.KeyTables);
-        g_nCurDpiLevel.store(device.DefaultLevel);
+        port.dpiLevel = device.DefaultLevel;
     }
 
     // Builds the page `Page` as the window does: made, laid out for the device, filled.

@@ -179,10 +179,9 @@ void PageFrameTest::exportAndImportThroughTheContextReachTheMouse()
     QCOMPARE(QFileInfo(file).size(), kProfileExportSize);
 
     // A change made after the export, then the file brought back: the mouse holds the old rate.
-    const DeviceDescription device = *context.Device();
     const int refreshes = probe->refreshes;
     bool written = false;
-    context.port.ChangeSetting([&](ProfileRecord& p) { return SetPollingRate(p, rate[0] == 2 ? 250 : 500, device); });
+    context.port.ChangeSetting([&](EditTarget& t) { return SetPollingRate(t.profile, rate[0] == 2 ? 250 : 500, t.device); });
     context.port.AfterWrites([&](bool) { written = true; });
     QTRY_VERIFY(written);
     QVERIFY(mouse->Memory(active, 0x00, 2) != rate);

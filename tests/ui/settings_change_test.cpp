@@ -99,7 +99,7 @@ bool SameRecord(const ProfileRecord& a, const ProfileRecord& b)
 std::optional<ChangeResult> Change(DevicePort& port, const ChangeCase& c, const DeviceDescription& device)
 {
     std::optional<ChangeResult> result;
-    const ProfileEdit edit = [&](ProfileRecord& p) { return c.edit(p, device); };
+    const ProfileEdit edit = [&](EditTarget& t) { return c.edit(t.profile, device); };
     const ChangeDone done = [&](ChangeResult r) { result = r; };
     if (c.lighting)
         port.ChangeLighting(edit, done);

@@ -130,7 +130,7 @@ void CAdvDlg::OnPointerSlider(int value, int id)
 void CAdvDlg::ChangePointer(const std::function<PointerChange(const ProfileRecord&)>& change)
 {
     CMenuDlg::CloseOpen();
-    Context().port.ChangeDesktopSetting([change](ProfileRecord& p) { return SetPointerSettings(p, change(p)); });
+    Context().port.ChangeDesktopSetting([change](EditTarget& t) { return SetPointerSettings(t.profile, change(t.profile)); });
     // The edit is made at once (or refused): the controls show what the profile holds.
     RefreshFromProfile();
 }

@@ -88,13 +88,10 @@ void CDebounceDlg::Lower()
 
 void CDebounceDlg::Change(int ms)
 {
-    const DeviceDescription* device = context_.Device();
-    if (device == nullptr)
+    if (context_.Device() == nullptr)
         return;
-    const DeviceDescription model = *device;
-    const AppOptions& options = context_.options;
     QPointer<CDebounceDlg> self(this);
-    context_.port.ChangeSetting([ms, model, &options](ProfileRecord& p) { return SetDebounce(p, ms, model, options); },
+    context_.port.ChangeSetting([ms](EditTarget& t) { return SetDebounce(t.profile, ms, t.device, t.options); },
                                 [self, ms](ChangeResult result) {
                                     if (self && result == ChangeResult::kMade)
                                         self->SetValue(ms);

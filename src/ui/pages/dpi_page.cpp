@@ -1,7 +1,6 @@
 #include "ui/pages/dpi_page.h"
 
 #include "app/configuration.h"
-#include "profile/profile_state.h"
 #include "skin/colour.h"
 #include "skin/display_scale.h"
 #include "skin/fonts.h"
@@ -103,7 +102,7 @@ void DpiPage::BuildRows()
         row.swatch->SetColour(255);
         connect(row.swatch, &CColorDlg::queryChange, this, [this](int32_t, int, bool* allowed) { *allowed = MayChange(); });
         connect(row.swatch, &CColorDlg::colourChanged, this, [this](int32_t colour, int level) {
-            Change([=](ProfileRecord& p, const DeviceDescription& device) { return SetDpiColour(p, level, colour, device); });
+            Change([=](EditTarget& t) { return SetDpiColour(t.profile, level, colour, t.device); });
         });
         row.label = MakeTextLabel(this, o.Txt_clr, o.Btn_txt_clr_ov, o.clrDpiMark);
         row.label->SetText(QStringLiteral("DPI %1").arg(i + 1), 0, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
@@ -123,7 +122,7 @@ void DpiPage::BuildPerformanceControls()
     xyBox_ = MakeToggle(this, QRect(0, 0, 11, 11), QStringLiteral("check"));
     if (xyBox_) {
         connect(xyBox_, &CPngBtn::clicked, this, [this] {
-            Change([=](ProfileRecord& p, const DeviceDescription& device) { return SetXYSeparate(p, p.xySeparate == 0, device); });
+            Change([=](EditTarget& t) { return SetXYSeparate(t.profile, t.profile.xySeparate == 0, t.device); });
         });
     }
     const int right = Context().options.ptDpiBar.x + layout_.rowWidth;
@@ -133,12 +132,7 @@ void DpiPage::BuildPerformanceControls()
         connect(levelCount_, &CPngBtn::clicked, this, [this] {
             const int count = levelCount_->SelectedValue();
             const bool sync = Context().options.SyncChangeDpiLevel != 0;
-            Change([=](ProfileRecord& p, const DeviceDescription& device) {
-                int level = g_nCurDpiLevel.load();
-                const Edit edit = SetLevelCount(p, count, device, sync, level);
-                g_nCurDpiLevel.store(level);
-                return edit;
-            });
+            Change([=](EditTarget& t) { return SetLevelCount(t.profile, count, t.device, sync, t.dpiLevel); });
         });
     }
     for (size_t k = 0; k < rateRadios_.size(); ++k) {
@@ -156,20 +150,20 @@ void DpiPage::BuildPerformanceControls()
             SetSpokenRole(lodRadios_[k], QAccessible::RadioButton);
             lodRadios_[k]->setAccessibleName(QStringLiteral("%1 mm").arg(k + 1));
             connect(lodRadios_[k], &CPngBtn::clicked, this, [this, mm = int(k) + 1] {
-                Change([=](ProfileRecord& p, const DeviceDescription& device) { return SetLod(p, mm, device); });
+                Change([=](EditTarget& t) { return SetLod(t.profile, mm, t.device); });
             });
         }
     }
     rippleBox_ = MakeToggle(this, layout_.rippleBox, QStringLiteral("check"));
     if (rippleBox_) {
         connect(rippleBox_, &CPngBtn::clicked, this, [this] {
-            Change([=](ProfileRecord& p, const DeviceDescription& device) { return SetRipple(p, p.ripple == 0, device); });
+            Change([=](EditTarget& t) { return SetRipple(t.profile, t.profile.ripple == 0, t.device); });
         });
     }
     angleBox_ = MakeToggle(this, layout_.angleBox, QStringLiteral("check"));
     if (angleBox_) {
         connect(angleBox_, &CPngBtn::clicked, this, [this] {
-            Change([=](ProfileRecord& p, const DeviceDescription& device) { return SetAngleSnapping(p, p.angleSnapping == 0, device); });
+            Change([=](EditTarget& t) { return SetAngleSnapping(t.profile, t.profile.angleSnapping == 0, t.device); });
         });
     }
 }
@@ -183,7 +177,7 @@ void DpiPage::BuildEffectControls()
         connect(effect_, &CPngBtn::clicked, this, [this] {
             LightChange change;
             change.mode = effect_->SelectedValue();
-            Change([=](ProfileRecord& p, const DeviceDescription& device) { return SetDpiLight(p, change, device); });
+            Change([=](EditTarget& t) { return SetDpiLight(t.profile, change, t.device); });
         });
     }
     const auto slider = [&](const Point& at, int steps, int id) {
@@ -329,7 +323,7 @@ void DpiPage::RefreshFromProfile()
         levelCount_->SelectValue(ShownLevels(p));
     }
     ShowRows(p);
-    MarkCurrentLevel(g_nCurDpiLevel.load());
+    MarkCurrentLevel(Context().port.CurrentDpiLevel());
     ShowEffect(p);
     Check(lodRadios_[0], p.lod == 1);
     Check(lodRadios_[1], p.lod == 2);
@@ -407,13 +401,12 @@ void DpiPage::ShowPollingRateFromMouse(int code)
         Check(rateRadios_[k], code == (8 >> k));
 }
 
-void DpiPage::Change(const DeviceEdit& edit)
+void DpiPage::Change(const ProfileEdit& edit)
 {
     CMenuDlg::CloseOpen();
     if (!Context().Device())
         return;
-    const DeviceDescription device = *Context().Device();
-    Context().port.ChangeSetting([edit, device](ProfileRecord& p) { return edit(p, device); });
+    Context().port.ChangeSetting(edit);
     // The edit is made at once (or refused): the controls show what the profile holds.
     RefreshFromProfile();
 }
@@ -433,7 +426,7 @@ void DpiPage::OnLevelSlider(int value, int id, int thumb, bool set)
         return;
     const int x = row.slider->Value(1);
     const std::optional<int> y = xy ? std::optional<int>(row.slider->Value(2)) : std::nullopt;
-    Change([=](ProfileRecord& p, const DeviceDescription& device) { return SetDpiValue(p, level, x, y, device, Config().sensors); });
+    Change([=](EditTarget& t) { return SetDpiValue(t.profile, level, x, y, t.device, t.sensors); });
 }
 
 void DpiPage::OnEffectSlider(int value, int id)
@@ -444,7 +437,7 @@ void DpiPage::OnEffectSlider(int value, int id)
         return;
     LightChange change;
     (id == kEffectSpeedId ? change.speed : change.parameter) = value;
-    Change([=](ProfileRecord& p, const DeviceDescription& device) { return SetDpiLight(p, change, device); });
+    Change([=](EditTarget& t) { return SetDpiLight(t.profile, change, t.device); });
 }
 
 void DpiPage::OnValueTextDoubleClicked(int tag)
@@ -473,7 +466,7 @@ void DpiPage::OnValueTextDoubleClicked(int tag)
     (thumb == 2 ? row.yText : row.xText)->SetText(QString::number(nearest));
     const int x = row.slider->Value(1);
     const std::optional<int> y = xy ? std::optional<int>(row.slider->Value(2)) : std::nullopt;
-    Change([=](ProfileRecord& p, const DeviceDescription& device) { return SetDpiValue(p, level, x, y, device, Config().sensors); });
+    Change([=](EditTarget& t) { return SetDpiValue(t.profile, level, x, y, t.device, t.sensors); });
 }
 
 void DpiPage::OnLevelLabel(int level)
@@ -481,21 +474,16 @@ void DpiPage::OnLevelLabel(int level)
     const DeviceDescription* device = Context().Device();
     if (!device || device->SetDpiByClick == 0) {
         // The label only marks the current level; a click does not choose it.
-        MarkCurrentLevel(g_nCurDpiLevel.load());
+        MarkCurrentLevel(Context().port.CurrentDpiLevel());
         return;
     }
-    Change([level](ProfileRecord& p, const DeviceDescription& model) {
-        int current = g_nCurDpiLevel.load();
-        const Edit edit = SetCurrentLevel(p, level, model, current);
-        g_nCurDpiLevel.store(current);
-        return edit;
-    });
+    Change([level](EditTarget& t) { return SetCurrentLevel(t.profile, level, t.device, t.dpiLevel); });
 }
 
 void DpiPage::OnRate(int index)
 {
     const int hz = kRatesHz[size_t(index)];
-    Change([=](ProfileRecord& p, const DeviceDescription& device) { return SetPollingRate(p, hz, device); });
+    Change([=](EditTarget& t) { return SetPollingRate(t.profile, hz, t.device); });
 }
 
 void DpiPage::DrawCaption(QPainter& painter, const QRect& rect, const QString& text, int align) const

@@ -255,9 +255,8 @@ void CKeyDlg::ShowKeyTexts()
     for (int i = 0; i < keyCount_; ++i)
         unnamed = unnamed || nameOf(i).isEmpty();
     if (unnamed && profile->IsValid()) {
-        const KeyTable* defaults = &Config().defaultKeys;
-        Context().port.RepairProfile([model, &options, &sensors, defaults](ProfileRecord& p) {
-            return RepairUnnamedKeys(p, model, options, sensors, *defaults);
+        Context().port.RepairProfile([](EditTarget& t) {
+            return RepairUnnamedKeys(t.profile, t.device, t.options, t.sensors, t.defaultKeys);
         });
         profile = Context().port.CurrentProfile();
         if (!profile)
@@ -342,13 +341,9 @@ void CKeyDlg::OnFunctionPicked(int key, uint32_t code)
         details.fireCount = fire->count;
         details.fireInterval = fire->interval;
     }
-    const DeviceDescription model = *device;
-    const KeyTable* defaults = &Config().defaultKeys;
     QPointer<CKeyDlg> self(this);
     Context().port.ChangeSetting(
-        [key, code, details, model, defaults](ProfileRecord& p) {
-            return PickFunction(p, key, code, details, model, *defaults);
-        },
+        [key, code, details](EditTarget& t) { return PickFunction(t.profile, key, code, details, t.device, t.defaultKeys); },
         [self](ChangeResult) {
             if (self)
                 self->ShowKeyTexts();
@@ -358,9 +353,8 @@ void CKeyDlg::OnFunctionPicked(int key, uint32_t code)
 void CKeyDlg::AssignRecord(int key, const KeyAssignment& record)
 {
     CMenuDlg::CloseOpen();
-    const KeyTable* defaults = &Config().defaultKeys;
     QPointer<CKeyDlg> self(this);
-    Context().port.ChangeSetting([key, record, defaults](ProfileRecord& p) { return AssignKey(p, key, record, *defaults); },
+    Context().port.ChangeSetting([key, record](EditTarget& t) { return AssignKey(t.profile, key, record, t.defaultKeys); },
                                  [self](ChangeResult) {
                                      if (self)
                                          self->ShowKeyTexts();

@@ -87,12 +87,9 @@ void CLedDlg::BuildZone(Zone zone)
     if (z.effect) {
         z.effect->SetAcceptCheck([this] { return Context().port.SettingsChangeAllowed(); });
         connect(z.effect, &CPngBtn::clicked, this, [this, zone] {
-            const AppOptions& options = Context().options;
             LightChange change;
             change.mode = zones_[zone].effect->SelectedValue();
-            Change([=, &options](ProfileRecord& p, const DeviceDescription& device) {
-                return zone == kMain ? SetMainLight(p, change, device, options) : SetLogoLight(p, change, device);
-            });
+            ChangeZone(zone, change);
         });
     }
     const auto slider = [&](const Point& at, int steps, bool speed) {
@@ -177,17 +174,15 @@ void CLedDlg::BuildPowerControls()
     lightOff_ = MakeToggle(this, At(o.ptLightOffOnMoving, 11, 11), QStringLiteral("check"));
     if (lightOff_) {
         connect(lightOff_, &CPngBtn::clicked, this, [this] {
-            const bool underPid = Context().port.UnderPid();
-            Change([=](ProfileRecord& p, const DeviceDescription& device) { return SetLightOffMoving(p, p.lightOffMoving == 0, device, underPid); });
+            Change([](EditTarget& t) { return SetLightOffMoving(t.profile, t.profile.lightOffMoving == 0, t.device, t.underPid); });
         });
     }
     sleep_ = MakeCombo(this, At(o.ptSleep, 83, 19), QStringLiteral("combo2_nr.png"));
     if (sleep_) {
         sleep_->SetAcceptCheck([this] { return Context().port.SettingsChangeAllowed(); });
         connect(sleep_, &CPngBtn::clicked, this, [this] {
-            const bool underPid = Context().port.UnderPid();
             const int seconds = sleep_->SelectedValue();
-            Change([=](ProfileRecord& p, const DeviceDescription& device) { return SetSleepTime(p, seconds, device, underPid); });
+            Change([seconds](EditTarget& t) { return SetSleepTime(t.profile, seconds, t.device, t.underPid); });
         });
     }
 }
@@ -385,26 +380,29 @@ CLedDlg::Zone CLedDlg::ColourZone() const
     return HasZone(kLogo) ? kLogo : kMain;
 }
 
-void CLedDlg::Change(const DeviceEdit& edit)
+void CLedDlg::Change(const ProfileEdit& edit)
 {
     CMenuDlg::CloseOpen();
     if (!Context().Device())
         return;
-    const DeviceDescription device = *Context().Device();
-    Context().port.ChangeLighting([edit, device](ProfileRecord& p) { return edit(p, device); });
+    Context().port.ChangeLighting(edit);
     // The edit is made at once (or refused): the controls show what the profile holds.
     RefreshFromProfile();
+}
+
+void CLedDlg::ChangeZone(Zone zone, const LightChange& change)
+{
+    Change([zone, change](EditTarget& t) {
+        return zone == kMain ? SetMainLight(t.profile, change, t.device, t.options) : SetLogoLight(t.profile, change, t.device);
+    });
 }
 
 void CLedDlg::OnSlider(Zone zone, bool speed, int value)
 {
     (speed ? speedLabel_ : brightnessLabel_)->SetText(QString::number(value));
-    const AppOptions& options = Context().options;
     LightChange change;
     (speed ? change.speed : change.brightness) = value;
-    Change([=, &options](ProfileRecord& p, const DeviceDescription& device) {
-        return zone == kMain ? SetMainLight(p, change, device, options) : SetLogoLight(p, change, device);
-    });
+    ChangeZone(zone, change);
 }
 
 int32_t CLedDlg::FieldsColour() const
@@ -438,13 +436,10 @@ void CLedDlg::PickColour(int32_t colour)
 void CLedDlg::TakeColour(int32_t colour)
 {
     ShowColour(colour);
-    const AppOptions& options = Context().options;
     LightChange change;
     change.colour = colour;
     const Zone zone = ColourZone();
-    Change([=, &options](ProfileRecord& p, const DeviceDescription& device) {
-        return zone == kMain ? SetMainLight(p, change, device, options) : SetLogoLight(p, change, device);
-    });
+    ChangeZone(zone, change);
 }
 
 QRect CLedDlg::PresetRect(int index) const

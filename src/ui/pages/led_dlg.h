@@ -94,8 +94,9 @@ private:
 
     // A lighting change for the current model (nothing without one); the controls then show
     // the profile.
-    using DeviceEdit = std::function<Edit(ProfileRecord&, const DeviceDescription&)>;
-    void Change(const DeviceEdit& edit);
+    void Change(const ProfileEdit& edit);
+    // A change of the main or the logo zone.
+    void ChangeZone(Zone zone, const LightChange& change);
     void OnSlider(Zone zone, bool speed, int value);
     void OnFieldEdited(int index);
     // A colour picked in the gradient or the presets: the open pop-up closes and, when the

@@ -428,10 +428,10 @@ void CMacroDlg::AfterMacrosLeft(const std::vector<uint32_t>& removed)
     // Keys bound to the macros that left go back to their defaults: a correction of the
     // current profile, not a setting the user changed. The window then shows the keys again
     // and has them written to the mouse.
-    if (const DeviceDescription* device = Context().Device(); device != nullptr && !removed.empty()) {
-        Context().port.RepairProfile([device](ProfileRecord& profile) {
-            return ResetOrphanedKeys(profile, *device, Macros()) ? Edit::Changed(apply::kKeys, apply::kAll)
-                                                                 : Edit::Refused({});
+    if (!removed.empty()) {
+        Context().port.RepairProfile([](EditTarget& t) {
+            return ResetOrphanedKeys(t.profile, t.device, Macros()) ? Edit::Changed(apply::kKeys, apply::kAll)
+                                                                    : Edit::Refused({});
         });
     }
     if (Context().macrosChanged)
