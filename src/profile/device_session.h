@@ -58,7 +58,6 @@ public:
 
     // ---- State ----
     bool Connected() const { return link_.Cmd() != nullptr; }
-    // Interfaces of the mouse's ids that the user may not open (at the last search).
     // A profile read is running (the sync flag is clear), or was asked for and has not reported
     // its end yet. User-interface thread.
     bool Reading() const;
