@@ -79,7 +79,7 @@ int Export(CliContext& ctx)
     const auto mouse = MouseCommand::Open(ctx, exitCode);
     if (!mouse)
         return exitCode;
-    if (!ExportProfile(ctx.args[0])) {
+    if (!mouse->Editor().ExportProfile(ctx.args[0])) {
         mouse->Finish();
         return ctx.Fail(mouse->TakeShownCount() > 0
                             ? QStringLiteral("cannot write %1 (run with -v for the log)").arg(ctx.args[0])
@@ -107,14 +107,13 @@ int Import(CliContext& ctx)
     const auto mouse = MouseCommand::Open(ctx, exitCode);
     if (!mouse)
         return exitCode;
-    const std::optional<ProfileImport> imported = ImportProfile(ctx.args[0], mouse->Session().UnderPid());
+    // Written whatever ApplyNow says. A write that fails leaves the mouse with part of the
+    // profile: that is a failure, whatever the local store holds.
+    const std::optional<ProfileImport> imported = mouse->Editor().ImportProfile(ctx.args[0]);
     if (!imported) {
         mouse->Finish();
         return mouse->TakeShownCount() > 0 ? kFailed : ctx.Fail(QStringLiteral("there is no profile to import into"));
     }
-    // The import is written whatever ApplyNow says. A write that fails leaves the mouse with
-    // part of the profile: that is a failure, whatever the local store holds.
-    mouse->Editor().Post(imported->request);
     const int applied = mouse->WaitApplied();
     if (mouse->Finish() != kOk || applied != kOk) {
         ctx.Fail(QStringLiteral("the mouse did not take all of %1; import it again once the mouse answers").arg(ctx.args[0]));

@@ -161,10 +161,6 @@ std::optional<ProfileImport> ImportProfile(const QString& filePath, bool underPi
         return std::nullopt;
     const DeviceDescription* currentDevice = CurrentDevice();
     const DeviceDescription device = currentDevice != nullptr ? *currentDevice : DeviceDescription{};
-    if (!Profiles().syncFlag.load()) {
-        ShowMessage(QStringLiteral("Warning"), GetText("tc_adv_str15"));
-        return std::nullopt;
-    }
     QFile file(filePath);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {

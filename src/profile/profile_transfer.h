@@ -30,10 +30,9 @@ struct ProfileImport {
 // merging its macros into the library (same id → the library macro is overwritten; otherwise
 // added with a new id) and fitting it to the current model (FitImportToModel; the changes are
 // shown in one "Warning" message). `underPid`: the mouse was found under the option PID, so its
-// power settings are not written. Refused (nothing changes) while a profile read runs
-// (tc_adv_str15), for an unreadable file, for a record that is not a profile, or when the
-// profile cannot be fitted. On success the caller refreshes what shows the profile and posts
-// the request.
+// power settings are not written. Refused (nothing changes) for an unreadable file, for a
+// record that is not a profile, or when the profile cannot be fitted. The settings editor
+// runs it (no import while a profile read runs) and posts the request.
 std::optional<ProfileImport> ImportProfile(const QString& filePath, bool underPid = false);
 
 }  // namespace zorvan

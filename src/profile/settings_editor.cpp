@@ -88,6 +88,21 @@ void SettingsEditor::Repair(const ProfileEdit& edit)
     EditCurrent(edit, true);
 }
 
+std::optional<ProfileImport> SettingsEditor::ImportProfile(const QString& path)
+{
+    if (!session_.DesktopChangeAllowed())
+        return std::nullopt;
+    std::optional<ProfileImport> imported = zorvan::ImportProfile(path, session_.UnderPid());
+    if (imported)
+        session_.Post(imported->request);
+    return imported;
+}
+
+bool SettingsEditor::ExportProfile(const QString& path)
+{
+    return zorvan::ExportProfile(path);
+}
+
 bool SettingsEditor::Post(const ApplyRequest& request)
 {
     return session_.Post(request);

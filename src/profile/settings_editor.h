@@ -12,6 +12,7 @@
 #include "profile/device_session.h"
 #include "profile/edit_target.h"
 #include "profile/profile_state.h"
+#include "profile/profile_transfer.h"
 
 #include <functional>
 
@@ -48,7 +49,14 @@ public:
     // A correction the program makes by itself (a key without a name back to its default):
     // `edit` on the current profile, without the settings-change check and without a request.
     void Repair(const ProfileEdit& edit);
-    // Posts `request` whatever ApplyNow says (restore defaults, profile import).
+    // A profile file (ImportProfile) becomes the current profile and is written to the mouse
+    // whatever ApplyNow says; nothing (the refusal shown) while a profile read runs or when the
+    // file is refused. The profile changes as a whole, so the check is the one that needs no
+    // mouse: the import waits in the apply worker's queue until the mouse answers.
+    std::optional<ProfileImport> ImportProfile(const QString& path);
+    // The current profile with its macros to a profile file (ExportProfile).
+    bool ExportProfile(const QString& path);
+    // Posts `request` whatever ApplyNow says (restore defaults).
     bool Post(const ApplyRequest& request);
     // `done` once the apply worker has written every request posted so far: the result of the
     // last one.

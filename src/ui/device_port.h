@@ -84,7 +84,12 @@ public:
     // A correction the window makes by itself (a key without a name back to its default): the
     // edit on the current profile without the settings-change check and without a request.
     virtual void RepairProfile(const ProfileEdit& edit) = 0;
-    // Posts `request` whatever ApplyNow says (restore defaults, profile import).
+    // A profile file becomes the current profile and is written whatever ApplyNow says;
+    // nothing (the refusal shown) while a profile read runs or when the file is refused.
+    virtual std::optional<ProfileImport> ImportProfile(const QString& path) = 0;
+    // The current profile with its macros to a profile file; false (shown) on failure.
+    virtual bool ExportProfile(const QString& path) = 0;
+    // Posts `request` whatever ApplyNow says (restore defaults, the keys after a macro change).
     virtual bool Post(const ApplyRequest& request) = 0;
     // `done` once every request posted so far is written: the result of the last one.
     virtual void AfterWrites(std::function<void(bool ok)> done) = 0;

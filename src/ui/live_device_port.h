@@ -53,6 +53,8 @@ public:
     }
     void SelectProfile(int index, ChangeDone done) override { editor_->SelectProfile(index, std::move(done)); }
     void RepairProfile(const ProfileEdit& edit) override { editor_->Repair(edit); }
+    std::optional<ProfileImport> ImportProfile(const QString& path) override { return editor_->ImportProfile(path); }
+    bool ExportProfile(const QString& path) override { return editor_->ExportProfile(path); }
     bool Post(const ApplyRequest& request) override { return editor_->Post(request); }
     void AfterWrites(std::function<void(bool ok)> done) override { editor_->AfterWrites(std::move(done)); }
     bool ChangesPending() const override { return session_->ChangesPending(); }

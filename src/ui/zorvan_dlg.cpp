@@ -840,7 +840,7 @@ void CZorvanDlg::ExportProfile()
     if (!session_.CurrentProfile())
         return;
     if (const QString file = chooseProfileFile(true); !file.isEmpty())
-        zorvan::ExportProfile(file);
+        session_.ExportProfile(file);
 }
 
 void CZorvanDlg::ImportProfile()
@@ -850,12 +850,9 @@ void CZorvanDlg::ImportProfile()
     const QString file = chooseProfileFile(false);
     if (file.isEmpty())
         return;
-    const std::optional<ProfileImport> imported = zorvan::ImportProfile(file, session_.UnderPid());
-    if (!imported)
-        return;
-    RefreshPagesFromProfile();
-    // The import is written whatever ApplyNow says: every area the model has.
-    session_.Post(imported->request);
+    // Written whatever ApplyNow says: every area the model has.
+    if (session_.ImportProfile(file))
+        RefreshPagesFromProfile();
 }
 
 void CZorvanDlg::ShowWaitMessage()

@@ -8,6 +8,7 @@
 #include "profile/profile_edits.h"
 #include "profile/profile_store.h"
 #include "profile/profile_state.h"
+#include "profile/settings_editor.h"
 #include "session_fixture.h"
 #include "text/language_texts.h"
 
@@ -112,6 +113,34 @@ TEST_F(DeviceSessionTest, ASecondProfileSwitchAbortsTheFirstRead)
     EXPECT_EQ(counts_.profileRead, 2) << "the take-over read and the second switch; the first switch was aborted";
     EXPECT_EQ(LogCount("Init Pro OK"), 2);
     EXPECT_TRUE(zorvan::Profiles().syncFlag.load());
+}
+
+// A profile file brought in through the editor waits for a running read (which would put the
+// mouse's profile back over it) and is then written to the mouse.
+TEST_F(DeviceSessionTest, AnImportIsRefusedWhileAReadRunsAndWrittenAfterIt)
+{
+    MakeSession();
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(Settle());
+    SettingsEditor editor(Dev());
+    const QString file = dir_.File(QStringLiteral("profile.qxa"));
+    const int32_t rate = Current().pollingRate;
+    EditCurrentProfile([](ProfileRecord& p) { p.pollingRate = kRate250; });
+    ASSERT_TRUE(editor.ExportProfile(file));
+    EditCurrentProfile([rate](ProfileRecord& p) { p.pollingRate = rate; });
+
+    Notifier().PostMouseEvent(0, 3);
+    Pump(100);
+    ASSERT_TRUE(Dev().Reading());
+    EXPECT_FALSE(editor.ImportProfile(file));
+    EXPECT_TRUE(Shown(GetText("tc_adv_str15")));
+    ASSERT_TRUE(Settle());
+    EXPECT_NE(Current().pollingRate, kRate250);
+
+    ASSERT_TRUE(editor.ImportProfile(file));
+    EXPECT_EQ(Current().pollingRate, kRate250);
+    ASSERT_TRUE(Dev().WaitApplied(std::chrono::seconds(10)));
+    EXPECT_EQ(Memory(eeprom::kPollingRate, 2), (std::vector<uint8_t>{0x04, 0x51}));
 }
 
 TEST_F(DeviceSessionTest, SelectingAProfileSwitchesTheMouseAndReadsIt)

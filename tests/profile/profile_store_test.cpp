@@ -314,10 +314,6 @@ TEST_F(ProfileTransfer, ImportRefusals)
     EXPECT_TRUE(Logged("Add_Macro: FAILED, dwMagicNumber=0x11111111"));
 
     ASSERT_TRUE(test::WriteFile(File(), good));
-    Profiles().syncFlag = false;
-    EXPECT_FALSE(ImportProfile(File()));
-    EXPECT_TRUE(Shown(GetText("tc_adv_str15")));
-    Profiles().syncFlag = true;
     EXPECT_TRUE(ImportProfile(File()));
     EXPECT_EQ(Profiles().dpiLevel.load(), 1);
 }

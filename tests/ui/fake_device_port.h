@@ -96,6 +96,18 @@ public:
         if (edit(target).IsChanged())
             ++repairs;
     }
+    // Profile files: the paths asked for; nothing is read or written.
+    std::vector<QString> imports, exports;
+    std::optional<ProfileImport> ImportProfile(const QString& path) override
+    {
+        imports.push_back(path);
+        return std::nullopt;
+    }
+    bool ExportProfile(const QString& path) override
+    {
+        exports.push_back(path);
+        return false;
+    }
     bool Post(const ApplyRequest& request) override
     {
         posted.push_back(request);
