@@ -15,31 +15,6 @@ namespace {
 // The pause that keeps time-stamp ids made one after another apart.
 constexpr std::chrono::milliseconds kTimeStampIdPause{20};
 
-// The language text of an effect: the main zone's effects 1..6 are tc_led_mode1..6, the logo's
-// 1, 2, 3 are tc_led_mode1, 2, 4, the DPI lighting's 1, 2 are tc_led_mode1, 2; off is
-// tc_led_mode7 everywhere.
-int TextNumber(LightZone zone, int mode)
-{
-    if (mode == 0)
-        return 7;
-    if (zone == LightZone::kLogo && mode == 3)
-        return 4;
-    return mode;
-}
-
-int HighestMode(LightZone zone)
-{
-    switch (zone) {
-    case LightZone::kMain:
-        return 6;
-    case LightZone::kLogo:
-        return 3;
-    case LightZone::kDpi:
-        return 2;
-    }
-    return 0;
-}
-
 QString Simplified(QString word)
 {
     return word.replace(u'-', u' ').replace(u'_', u' ').simplified().toLower();
@@ -91,8 +66,8 @@ std::optional<LightZone> ParseZone(const QString& word)
 
 QString EffectName(LightZone zone, int mode)
 {
-    const std::string key = "tc_led_mode" + std::to_string(TextNumber(zone, mode));
-    const QString text = GetText(key).trimmed();
+    const char* key = EffectTextKey(zone, mode);
+    const QString text = key == nullptr ? QString() : GetText(key).trimmed();
     return text.isEmpty() ? QStringLiteral("effect %1").arg(mode) : text;
 }
 
@@ -112,8 +87,8 @@ Edit EditZone(LightZone zone, ProfileRecord& profile, const LightChange& change,
 std::vector<int> OfferedEffects(LightZone zone, const DeviceDescription& device)
 {
     std::vector<int> offered;
-    for (int mode = 1; mode <= HighestMode(zone) + 1; ++mode) {
-        const int m = mode > HighestMode(zone) ? 0 : mode;
+    for (int mode = 1; mode <= HighestEffect(zone) + 1; ++mode) {
+        const int m = mode > HighestEffect(zone) ? 0 : mode;
         ProfileRecord profile = ModelProfile(device);
         LightChange change;
         change.mode = m;
@@ -134,7 +109,7 @@ QString EffectList(LightZone zone, const DeviceDescription& device)
 QString EffectNames(LightZone zone)
 {
     QStringList list;
-    for (int mode = 0; mode <= HighestMode(zone); ++mode)
+    for (int mode = 0; mode <= HighestEffect(zone); ++mode)
         list << QStringLiteral("%1 %2").arg(mode).arg(EffectName(zone, mode));
     return list.join(QStringLiteral(", "));
 }
@@ -145,7 +120,7 @@ std::optional<int> ParseEffect(LightZone zone, const QString& word)
         return number;
     if (word == QStringLiteral("off"))
         return 0;
-    for (int mode = 0; mode <= HighestMode(zone); ++mode)
+    for (int mode = 0; mode <= HighestEffect(zone); ++mode)
         if (Simplified(EffectName(zone, mode)) == Simplified(word))
             return mode;
     return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include "app/device_description.h"
 #include "profile/edit_target.h"
+#include "profile/lighting_effects.h"
 #include "profile/profile_edits.h"
 #include "profile/profile_record.h"
 
@@ -35,7 +36,6 @@ ProfileRecord ModelProfile(const DeviceDescription& device);
 ModelVerdict CheckForModel(const DeviceDescription& device, const ProfileEdit& edit, const QString& allowed = {});
 
 // The lighting zones of `light` and their effects, named in the chosen language.
-enum class LightZone { kMain, kLogo, kDpi };
 std::optional<LightZone> ParseZone(const QString& word);
 // The effect's name in the chosen language ("Breathing"), or "effect N" without a text.
 QString EffectName(LightZone zone, int mode);

@@ -2,6 +2,7 @@
 
 #include "app/configuration.h"
 #include "macro/time_stamp_id.h"
+#include "profile/lighting_effects.h"
 #include "text/language_texts.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ namespace {
 constexpr int32_t kDefaultWheelLines = 3;
 constexpr int32_t kDefaultDoubleClickTime = 550;
 constexpr int32_t kDefaultPointerSpeed = 10;
-constexpr int32_t kLogoMaxMode = 3;
-constexpr int32_t kLogoMaxSpeed = 5;
 
 // Every default except magic, id and name, into a zeroed record.
 void FillDefaults(ProfileRecord& p, const DeviceDescription& device, const AppOptions& options, const KeyTable& keys)
@@ -54,10 +53,10 @@ void FillDefaults(ProfileRecord& p, const DeviceDescription& device, const AppOp
     p.mainLight.colour = int32_t(led[3] | (led[4] << 8) | (led[5] << 16));
     // The logo zone knows fewer modes and speeds than the main zone.
     p.logoLight = p.mainLight;
-    if (p.logoLight.mode > kLogoMaxMode)
+    if (p.logoLight.mode > HighestEffect(LightZone::kLogo))
         p.logoLight.mode = 1;
-    if (p.logoLight.speed > kLogoMaxSpeed)
-        p.logoLight.speed = kLogoMaxSpeed;
+    if (p.logoLight.speed > SpeedSteps(LightZone::kLogo))
+        p.logoLight.speed = SpeedSteps(LightZone::kLogo);
 }
 
 const DeviceDescription& CurrentOrEmptyDevice()

@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "profile/function_name.h"
 #include "profile/key_menu.h"
+#include "profile/lighting_effects.h"
 #include "text/language_texts.h"
 
 #include <algorithm>
@@ -15,12 +16,6 @@ namespace {
 constexpr int kFireCountMax = 3;
 constexpr int kFireIntervalMin = 10;
 constexpr int kFireIntervalMax = 255;
-constexpr int kMainModes = 6;
-constexpr int kLogoModes = 3;
-constexpr int kDpiLightModes = 2;
-constexpr int kSliderSteps = 10;
-constexpr int kLogoSpeedSteps = 5;
-constexpr int kDpiParameterSteps = 5;
 constexpr int kPointerSpeedMin = 1;
 constexpr int kPointerSpeedMax = 20;
 constexpr int kWheelLinesMin = 1;
@@ -63,30 +58,6 @@ bool OtherLeftClick(const ProfileRecord& profile, int key)
             return true;
     }
     return false;
-}
-
-// Main effect n sits at position n - 1 of the selector, off (0) at position 6; LedMask hides
-// the positions whose bit it has.
-bool MainModeOffered(int mode, const DeviceDescription& device)
-{
-    const int position = mode == 0 ? kMainModes : mode - 1;
-    return (device.LedMask & (1 << position)) == 0;
-}
-
-struct LogoControls {
-    bool brightness;
-    bool speed;
-    bool colour;
-};
-
-LogoControls LogoControlsOf(int mode)
-{
-    switch (mode) {
-    case 1: return {true, false, true};
-    case 2: return {true, true, true};
-    case 3: return {true, true, false};
-    default: return {false, false, false};
-    }
 }
 
 bool DpiShown(const DeviceDescription& device)
@@ -373,17 +344,18 @@ Edit SetMainLight(ProfileRecord& profile, const LightChange& change, const Devic
     if (change.parameter)
         return Edit::Refused(QStringLiteral("only the DPI lighting has a parameter"));
     const int mode = change.mode.value_or(profile.mainLight.mode);
-    if (change.mode && (!InRange(mode, 0, kMainModes) || !MainModeOffered(mode, device)))
+    if (change.mode && !EffectOffered(LightZone::kMain, mode, device))
         return Edit::Refused(QStringLiteral("this model does not offer main lighting effect %1").arg(mode));
     const LedEffectOption& effect = options.LedEffect(mode);
-    if (change.speed && (effect.LevelA == 0 || !InRange(*change.speed, 1, kSliderSteps)))
-        return effect.LevelA == 0 ? Edit::Refused(QStringLiteral("main lighting effect %1 has no speed").arg(mode))
-                                  : OutOfRange("the speed", 1, kSliderSteps);
-    if (change.brightness && (effect.LevelB == 0 || !InRange(*change.brightness, 1, kSliderSteps)))
-        return effect.LevelB == 0
+    const EffectControls controls = ControlsOf(LightZone::kMain, mode, options);
+    if (change.speed && (!controls.speed || !InRange(*change.speed, 1, SpeedSteps(LightZone::kMain))))
+        return !controls.speed ? Edit::Refused(QStringLiteral("main lighting effect %1 has no speed").arg(mode))
+                                  : OutOfRange("the speed", 1, SpeedSteps(LightZone::kMain));
+    if (change.brightness && (!controls.brightness || !InRange(*change.brightness, 1, kBrightnessSteps)))
+        return !controls.brightness
                    ? Edit::Refused(QStringLiteral("main lighting effect %1 has no brightness").arg(mode))
-                   : OutOfRange("the brightness", 1, kSliderSteps);
-    if (change.colour && effect.ColourChoice == 0)
+                   : OutOfRange("the brightness", 1, kBrightnessSteps);
+    if (change.colour && !controls.colour)
         return Edit::Refused(QStringLiteral("main lighting effect %1 has no colour").arg(mode));
 
     LightingBlock& main = profile.mainLight;
@@ -407,16 +379,16 @@ Edit SetLogoLight(ProfileRecord& profile, const LightChange& change, const Devic
     if (change.parameter)
         return Edit::Refused(QStringLiteral("only the DPI lighting has a parameter"));
     const int mode = change.mode.value_or(profile.logoLight.mode);
-    if (!InRange(mode, 0, kLogoModes))
-        return OutOfRange("the logo lighting effect", 0, kLogoModes);
-    const LogoControls controls = LogoControlsOf(mode);
-    if (change.speed && (!controls.speed || !InRange(*change.speed, 1, kLogoSpeedSteps)))
+    if (!InRange(mode, 0, HighestEffect(LightZone::kLogo)))
+        return OutOfRange("the logo lighting effect", 0, HighestEffect(LightZone::kLogo));
+    const EffectControls controls = FixedControlsOf(LightZone::kLogo, mode);
+    if (change.speed && (!controls.speed || !InRange(*change.speed, 1, SpeedSteps(LightZone::kLogo))))
         return !controls.speed ? Edit::Refused(QStringLiteral("logo lighting effect %1 has no speed").arg(mode))
-                               : OutOfRange("the logo speed", 1, kLogoSpeedSteps);
-    if (change.brightness && (!controls.brightness || !InRange(*change.brightness, 1, kSliderSteps)))
+                               : OutOfRange("the logo speed", 1, SpeedSteps(LightZone::kLogo));
+    if (change.brightness && (!controls.brightness || !InRange(*change.brightness, 1, kBrightnessSteps)))
         return !controls.brightness
                    ? Edit::Refused(QStringLiteral("logo lighting effect %1 has no brightness").arg(mode))
-                   : OutOfRange("the brightness", 1, kSliderSteps);
+                   : OutOfRange("the brightness", 1, kBrightnessSteps);
     if (change.colour && !controls.colour)
         return Edit::Refused(QStringLiteral("logo lighting effect %1 has no colour").arg(mode));
 
@@ -436,15 +408,16 @@ Edit SetDpiLight(ProfileRecord& profile, const LightChange& change, const Device
     if (change.brightness || change.colour)
         return Edit::Refused(QStringLiteral("the DPI lighting has a speed (effect 1) and a parameter (effect 2) only"));
     const int mode = change.mode.value_or(profile.dpiEffectMode);
-    if (!InRange(mode, 0, kDpiLightModes))
-        return OutOfRange("the DPI lighting effect", 0, kDpiLightModes);
+    if (!InRange(mode, 0, HighestEffect(LightZone::kDpi)))
+        return OutOfRange("the DPI lighting effect", 0, HighestEffect(LightZone::kDpi));
     // Each slider shows its thumb only in its own effect.
-    if (change.speed && (mode != 1 || !InRange(*change.speed, 1, kSliderSteps)))
-        return mode != 1 ? Edit::Refused(QStringLiteral("the DPI lighting speed belongs to effect 1"))
-                         : OutOfRange("the speed", 1, kSliderSteps);
-    if (change.parameter && (mode != 2 || !InRange(*change.parameter, 1, kDpiParameterSteps)))
-        return mode != 2 ? Edit::Refused(QStringLiteral("the DPI lighting parameter belongs to effect 2"))
-                         : OutOfRange("the parameter", 1, kDpiParameterSteps);
+    const EffectControls controls = FixedControlsOf(LightZone::kDpi, mode);
+    if (change.speed && (!controls.speed || !InRange(*change.speed, 1, SpeedSteps(LightZone::kDpi))))
+        return !controls.speed ? Edit::Refused(QStringLiteral("the DPI lighting speed belongs to effect 1"))
+                               : OutOfRange("the speed", 1, SpeedSteps(LightZone::kDpi));
+    if (change.parameter && (!controls.parameter || !InRange(*change.parameter, 1, kDpiParameterSteps)))
+        return !controls.parameter ? Edit::Refused(QStringLiteral("the DPI lighting parameter belongs to effect 2"))
+                                   : OutOfRange("the parameter", 1, kDpiParameterSteps);
     profile.dpiEffectMode = mode;
     profile.dpiEffectSpeed = change.speed.value_or(profile.dpiEffectSpeed);
     profile.dpiEffectParameter = change.parameter.value_or(profile.dpiEffectParameter);

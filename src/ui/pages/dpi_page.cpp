@@ -1,6 +1,7 @@
 #include "ui/pages/dpi_page.h"
 
 #include "app/configuration.h"
+#include "profile/lighting_effects.h"
 #include "skin/colour.h"
 #include "skin/display_scale.h"
 #include "skin/fonts.h"
@@ -29,8 +30,6 @@ constexpr int kXYBoxGap = 15;
 constexpr int kLevelTextColourDown = 0x0000FF;
 constexpr std::array<int, 4> kRatesHz = {125, 250, 500, 1000};
 constexpr std::array<int32_t, 4> kRateValues = {kRate125, kRate250, kRate500, kRate1000};
-constexpr int kEffectSpeedSteps = 10;
-constexpr int kEffectParameterSteps = 5;
 constexpr int kPageMargin = 6;
 
 QRect FromPoint(const Point& p, int w, int h)
@@ -192,8 +191,8 @@ void DpiPage::BuildEffectControls()
         connect(bar, &SliderBarBase::valueSet, this, [this](int value, int barId) { OnEffectSlider(value, barId); });
         return bar;
     };
-    effectSpeed_ = slider(o.ptDpiLight, kEffectSpeedSteps, kEffectSpeedId);
-    effectParameter_ = slider(o.ptDpiSpeed, kEffectParameterSteps, kEffectParameterId);
+    effectSpeed_ = slider(o.ptDpiLight, SpeedSteps(LightZone::kDpi), kEffectSpeedId);
+    effectParameter_ = slider(o.ptDpiSpeed, kDpiParameterSteps, kEffectParameterId);
 }
 
 void DpiPage::RefreshTexts()
@@ -209,9 +208,8 @@ void DpiPage::RefreshTexts()
     if (effect_) {
         const int32_t selected = effect_->SelectedValue();
         effect_->ClearItems(0);
-        effect_->AddItem(0, 1, Context().Text("tc_led_mode1"));
-        effect_->AddItem(0, 2, Context().Text("tc_led_mode2"));
-        effect_->AddItem(0, 0, Context().Text("tc_led_mode7"));
+        for (const LightEffect& each : EffectsOf(LightZone::kDpi))
+            effect_->AddItem(0, each.mode, Context().Text(each.textKey));
         effect_->SelectValue(selected);
     }
     for (CPngBtn* radio : lodRadios_) {
@@ -374,17 +372,18 @@ void DpiPage::ShowRows(const ProfileRecord& profile)
 void DpiPage::ShowEffect(const ProfileRecord& profile)
 {
     const int mode = profile.dpiEffectMode;
+    const EffectControls shows = FixedControlsOf(LightZone::kDpi, mode);
     if (effect_) {
         effect_->SelectIndex(-1);
         effect_->SelectValue(mode);
     }
     if (effectSpeed_) {
-        effectSpeed_->SetValue(std::clamp(profile.dpiEffectSpeed, 1, kEffectSpeedSteps));
-        effectSpeed_->Thumb(1)->setVisible(mode == 1);
+        effectSpeed_->SetValue(std::clamp(profile.dpiEffectSpeed, 1, SpeedSteps(LightZone::kDpi)));
+        effectSpeed_->Thumb(1)->setVisible(shows.speed);
     }
     if (effectParameter_) {
-        effectParameter_->SetValue(std::clamp(profile.dpiEffectParameter, 1, kEffectParameterSteps));
-        effectParameter_->Thumb(1)->setVisible(mode == 2);
+        effectParameter_->SetValue(std::clamp(profile.dpiEffectParameter, 1, kDpiParameterSteps));
+        effectParameter_->Thumb(1)->setVisible(shows.parameter);
     }
 }
 

@@ -27,8 +27,6 @@ namespace zorvan {
 namespace {
 
 const QRect kPageTitleRect(43, 20, 300, 20);
-constexpr int kSteps = 10;
-constexpr int kLogoSpeedSteps = 5;
 constexpr int kGradientSize = 173;
 constexpr int kCell = 22;
 constexpr int kCellStride = kCell + 18;
@@ -37,12 +35,6 @@ constexpr int kCellsPerRow = 7;
 constexpr int kFieldWidth = 45;
 constexpr int kFieldHeight = 20;
 constexpr int kFieldStride = 75;
-
-// Main effect n at position n - 1, off (0) last; the LedMask bit of each position hides it.
-constexpr std::array<int, 7> kMainEffects = {1, 2, 3, 4, 5, 6, 0};
-// Logo effects and the texts they show.
-constexpr std::array<std::pair<int, const char*>, 4> kLogoEffects = {
-    {{1, "tc_led_mode1"}, {2, "tc_led_mode2"}, {3, "tc_led_mode4"}, {0, "tc_led_mode7"}}};
 
 QRect At(const Point& p, int w, int h)
 {
@@ -106,8 +98,8 @@ void CLedDlg::BuildZone(Zone zone)
         connect(bar, &SliderBarBase::valueSet, this, [this, zone, speed](int value) { OnSlider(zone, speed, value); });
         return bar;
     };
-    z.brightness = slider(o.ptLight, kSteps, false);
-    z.speed = slider(o.ptSpeed, zone == kMain ? kSteps : kLogoSpeedSteps, true);
+    z.brightness = slider(o.ptLight, kBrightnessSteps, false);
+    z.speed = slider(o.ptSpeed, SpeedSteps(LightZoneOf(zone)), true);
 }
 
 void CLedDlg::BuildColourControls()
@@ -201,18 +193,10 @@ void CLedDlg::FillEffectList(Zone zone)
         return;
     const int32_t selected = effect->SelectedValue();
     effect->ClearItems(0);
-    if (zone == kMain) {
-        const DeviceDescription* device = Context().Device();
-        const int mask = device ? device->LedMask : 0;
-        for (size_t position = 0; position < kMainEffects.size(); ++position) {
-            if ((mask & (1 << position)) == 0) {
-                const int mode = kMainEffects[position];
-                effect->AddItem(0, mode, Context().Text(QStringLiteral("tc_led_mode%1").arg(mode == 0 ? 7 : mode).toStdString()));
-            }
-        }
-    } else {
-        for (const auto& [mode, key] : kLogoEffects)
-            effect->AddItem(0, mode, Context().Text(key));
+    const DeviceDescription* device = Context().Device();
+    for (const LightEffect& each : EffectsOf(LightZoneOf(zone))) {
+        if (device == nullptr || EffectOffered(LightZoneOf(zone), each.mode, *device))
+            effect->AddItem(0, each.mode, Context().Text(each.textKey));
     }
     effect->SelectValue(selected);
 }
@@ -281,33 +265,24 @@ void CLedDlg::LayoutForDevice()
     RefreshTexts();
 }
 
-CLedDlg::Shows CLedDlg::ShowsOf(Zone zone, int mode) const
+EffectControls CLedDlg::ShowsOf(Zone zone, int mode) const
 {
-    if (zone == kMain) {
-        const LedEffectOption& effect = Context().options.LedEffect(mode);
-        return {effect.LevelB != 0, effect.LevelA != 0, effect.ColourChoice != 0};
-    }
-    switch (mode) {
-    case 1: return {true, false, true};
-    case 2: return {true, true, true};
-    case 3: return {true, true, false};
-    default: return {};
-    }
+    return ControlsOf(LightZoneOf(zone), mode, Context().options);
 }
 
 void CLedDlg::ShowZone(Zone zone, const ProfileRecord& profile)
 {
     const LightingBlock& block = zone == kMain ? profile.mainLight : profile.logoLight;
     const ZoneControls& z = zones_[zone];
-    const Shows shows = ShowsOf(zone, block.mode);
+    const EffectControls shows = ShowsOf(zone, block.mode);
     if (z.effect) {
         z.effect->SelectIndex(-1);
         z.effect->SelectValue(block.mode);
     }
     // Values from a damaged or foreign profile are shown at the nearest end of the slider; the
     // profile keeps them until the user changes them.
-    const int brightness = std::clamp(block.brightness, 1, kSteps);
-    const int speed = std::clamp(block.speed, 1, zone == kMain ? kSteps : kLogoSpeedSteps);
+    const int brightness = std::clamp(block.brightness, 1, kBrightnessSteps);
+    const int speed = std::clamp(block.speed, 1, SpeedSteps(LightZoneOf(zone)));
     if (z.brightness) {
         z.brightness->setVisible(shows.brightness);
         z.brightness->SetValue(brightness);

@@ -6,6 +6,7 @@
 // through the one editing path for lighting (port.ChangeLighting: the lighting-lock query
 // before the request); the controls then show the profile again. What the mouse reports of its
 // lighting is shown as it arrives.
+#include "profile/lighting_effects.h"
 #include "ui/pages/page_widget.h"
 
 #include <array>
@@ -67,18 +68,14 @@ private:
         CPngSliderBar* brightness = nullptr;
         CPngSliderBar* speed = nullptr;
     };
-    struct Shows {
-        bool brightness = false;
-        bool speed = false;
-        bool colour = false;
-    };
 
     void BuildZone(Zone zone);
     void BuildColourControls();
     void BuildColourPickers();
     void BuildPowerControls();
     bool HasZone(Zone zone) const;
-    Shows ShowsOf(Zone zone, int mode) const;
+    static LightZone LightZoneOf(Zone zone) { return zone == kMain ? LightZone::kMain : LightZone::kLogo; }
+    EffectControls ShowsOf(Zone zone, int mode) const;
     // The zone's controls as the profile has them; the shared labels and colour controls
     // follow the zone shown last.
     void ShowZone(Zone zone, const ProfileRecord& profile);
