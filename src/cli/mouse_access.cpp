@@ -45,24 +45,25 @@ std::unique_ptr<MouseAccess> MouseAccess::Open(CliContext& ctx, int& exitCode)
 }
 
 MouseAccess::MouseAccess(CliContext& ctx, std::unique_ptr<DeviceBackend> backend)
-    : ctx_(ctx), backend_(std::move(backend)), discovery_(backend_->Hid(), table_, link_, notifier_)
+    : ctx_(ctx), stack_(std::move(backend))
 {
     using namespace std::chrono_literals;
-    discovery_.timing.notifyOpenPause = 10ms;
-    discovery_.timing.probeWait = 30ms;
-    discovery_.timing.identifyShortPause = 20ms;
+    DiscoveryTiming& timing = stack_.Discovery().timing;
+    timing.notifyOpenPause = 10ms;
+    timing.probeWait = 30ms;
+    timing.identifyShortPause = 20ms;
 }
 
 MouseAccess::~MouseAccess()
 {
-    discovery_.ClearThread();
-    if (MouseFirmware* mouse = backend_->EmulatedMouse())
+    stack_.Close();
+    if (MouseFirmware* mouse = Backend().EmulatedMouse())
         emulatorRequests += mouse->RequestCount();
 }
 
 const DeviceDescription* MouseAccess::EmulatedModel()
 {
-    const MouseFirmware* mouse = backend_->EmulatedMouse();
+    const MouseFirmware* mouse = Backend().EmulatedMouse();
     if (mouse == nullptr)
         return nullptr;
     const FirmwareState state = mouse->State();
@@ -72,32 +73,32 @@ const DeviceDescription* MouseAccess::EmulatedModel()
 
 QString MouseAccess::NoMouseHint()
 {
-    if (const int denied = discovery_.DeniedCount(); denied > 0)
+    if (const int denied = Discovery().DeniedCount(); denied > 0)
         return QStringLiteral("%1 interface(s) of the mouse could not be opened for lack of permission; "
                               "install the udev rule that grants access to /dev/hidraw*")
             .arg(denied);
-    if (const MouseFirmware* mouse = backend_->EmulatedMouse()) {
+    if (const MouseFirmware* mouse = Backend().EmulatedMouse()) {
         const FirmwareState state = mouse->State();
         if (EmulatedModel() == nullptr)
             return QStringLiteral("the emulated mouse reports model %1:%2, which cfg.ini does not describe")
                 .arg(state.cid, 2, 16, QLatin1Char('0'))
                 .arg(state.mid, 2, 16, QLatin1Char('0'));
-        if (discovery_.RunningIdentifications() > 0 || !state.linked)
+        if (Discovery().RunningIdentifications() > 0 || !state.linked)
             return QStringLiteral("the receiver is there but its mouse does not answer (switch the mouse on: "
                                   "zorvanctl --emulate=FILE emulator link on)");
         return QStringLiteral("the emulated mouse did not answer");
     }
-    if (discovery_.RunningIdentifications() > 0)
+    if (Discovery().RunningIdentifications() > 0)
         return QStringLiteral("the receiver is there but its mouse does not answer (switch the mouse on)");
     return QStringLiteral("plug the mouse's receiver or cable in and switch the mouse on");
 }
 
 void MouseAccess::Search(int timeoutMs)
 {
-    int pairs = discovery_.FindDev();
+    int pairs = Discovery().FindDev();
     if (pairs <= 0) {
         CarefulSearch();
-        pairs = discovery_.FindDev();
+        pairs = Discovery().FindDev();
     }
     if (pairs <= 0)
         return;
@@ -105,32 +106,32 @@ void MouseAccess::Search(int timeoutMs)
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&notifier_, &DeviceNotifier::identificationEnded, &loop, [&] {
-        if (discovery_.RunningIdentifications() == 0)
+    QObject::connect(&Notifier(), &DeviceNotifier::identificationEnded, &loop, [&] {
+        if (Discovery().RunningIdentifications() == 0)
             loop.quit();
     });
     deadline.start(timeoutMs);
-    if (discovery_.RunningIdentifications() > 0)
+    if (Discovery().RunningIdentifications() > 0)
         loop.exec();
 }
 
 bool MouseAccess::Connect()
 {
     Search();
-    const int current = table_.CurrentIndex();
+    const int current = Table().CurrentIndex();
     if (current < 0) {
         ctx_.Fail(QStringLiteral("no supported mouse found: %1").arg(NoMouseHint()));
         return false;
     }
-    const DeviceSlot slot = table_.Get(current);
-    link_.SetHandles(slot.hCmd, slot.hNotify);
+    const DeviceSlot slot = Table().Get(current);
+    Link().SetHandles(slot.hCmd, slot.hNotify);
     return true;
 }
 
 bool MouseAccess::SaveState()
 {
     QString error;
-    if (backend_->SaveState(&error))
+    if (Backend().SaveState(&error))
         return true;
     ctx_.Fail(QStringLiteral("cannot save the emulated mouse to %1: %2").arg(ctx_.emulateFile, error));
     return false;

@@ -4,11 +4,7 @@
 // mouse. Threads are joined and the emulated mouse's state is saved when it goes.
 #include "cli/cli.h"
 
-#include "device/backend_factory.h"
-#include "device/device_discovery.h"
-#include "device/device_notifier.h"
-#include "device/device_table.h"
-#include "device/usb_driver.h"
+#include "profile/device_stack.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +30,7 @@ public:
     // The first search of a command is quick: the pauses of the window's search give a mouse
     // that was just plugged in time to settle, which one already there does not need. A search
     // that found nothing is repeated with the window's pauses (CarefulSearch).
-    void CarefulSearch() { discovery_.timing = DiscoveryTiming{}; }
+    void CarefulSearch() { stack_.Discovery().timing = DiscoveryTiming{}; }
 
     // One search; returns when every identification has ended or after `timeoutMs` (a receiver
     // whose mouse is off keeps its identification waiting).
@@ -44,21 +40,18 @@ public:
     // Writes the emulated mouse's state file (when one was named). False with the failure printed.
     bool SaveState();
 
-    DeviceBackend& Backend() { return *backend_; }
-    DeviceTable& Table() { return table_; }
-    CUSBDriver& Link() { return link_; }
-    DeviceDiscovery& Discovery() { return discovery_; }
-    DeviceNotifier& Notifier() { return notifier_; }
+    DeviceStack& Stack() { return stack_; }
+    DeviceBackend& Backend() { return stack_.Backend(); }
+    DeviceTable& Table() { return stack_.Table(); }
+    CUSBDriver& Link() { return stack_.Link(); }
+    DeviceDiscovery& Discovery() { return stack_.Discovery(); }
+    DeviceNotifier& Notifier() { return stack_.Notifier(); }
 
 private:
     MouseAccess(CliContext& ctx, std::unique_ptr<DeviceBackend> backend);
 
     CliContext& ctx_;
-    std::unique_ptr<DeviceBackend> backend_;
-    DeviceTable table_;
-    CUSBDriver link_{&table_};
-    DeviceNotifier notifier_;
-    DeviceDiscovery discovery_;
+    DeviceStack stack_;
 };
 
 // With the environment variable ZORVANCTL_EMULATOR_REQUESTS naming a file: writes there how

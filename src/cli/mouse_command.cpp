@@ -128,14 +128,13 @@ MouseCommand::MouseCommand(CliContext& ctx, std::unique_ptr<MouseAccess> access)
         ++shown_;
         std::fprintf(stderr, "zorvanctl: %s\n", message.text.trimmed().toUtf8().constData());
     });
-    session_ = std::make_unique<DeviceSession>(access_->Table(), access_->Link(), access_->Notifier(),
-                                               access_->Discovery());
-    editor_ = std::make_unique<SettingsEditor>(*session_);
-    QObject::connect(session_.get(), &DeviceSession::readStarted, [this] { ++reads_; });
+    session_ = &access_->Stack().OpenSession();
+    editor_ = &access_->Stack().Editor();
+    QObject::connect(session_, &DeviceSession::readStarted, [this] { ++reads_; });
     // A successful read reports "profile read" before its end, so the end knows how it went.
-    QObject::connect(session_.get(), &DeviceSession::profileRead, [this] { readOk_ = true; });
-    QObject::connect(session_.get(), &DeviceSession::profilePartRead, [this] { readOk_ = true; });
-    QObject::connect(session_.get(), &DeviceSession::readFinished, [this] {
+    QObject::connect(session_, &DeviceSession::profileRead, [this] { readOk_ = true; });
+    QObject::connect(session_, &DeviceSession::profilePartRead, [this] { readOk_ = true; });
+    QObject::connect(session_, &DeviceSession::readFinished, [this] {
         ++readsFinished_;
         lastReadOk_ = readOk_;
         readOk_ = false;
@@ -144,8 +143,6 @@ MouseCommand::MouseCommand(CliContext& ctx, std::unique_ptr<MouseAccess> access)
 
 MouseCommand::~MouseCommand()
 {
-    editor_.reset();
-    session_.reset();
     access_.reset();
     SetMessageHandler(previousHandler_);
 }

@@ -77,8 +77,9 @@ private:
 
     CliContext& ctx_;
     std::unique_ptr<MouseAccess> access_;
-    std::unique_ptr<DeviceSession> session_;
-    std::unique_ptr<SettingsEditor> editor_;
+    // The access's device stack's session and editor.
+    DeviceSession* session_ = nullptr;
+    SettingsEditor* editor_ = nullptr;
     MessageHandler previousHandler_;
     int shown_ = 0;
     int reads_ = 0;

@@ -15,14 +15,12 @@ std::unique_ptr<LiveDevicePort> LiveDevicePort::Create(const BackendChoice& choi
 }
 
 LiveDevicePort::LiveDevicePort(std::unique_ptr<DeviceBackend> backend)
-    : backend_(std::move(backend)),
-      discovery_(std::make_unique<DeviceDiscovery>(backend_->Hid(), table_, link_, notifier_)),
-      session_(std::make_unique<DeviceSession>(table_, link_, notifier_, *discovery_)),
-      editor_(std::make_unique<SettingsEditor>(*session_))
+    : stack_(std::move(backend)), session_(&stack_.OpenSession()), editor_(&stack_.Editor())
 {
-    if (MouseFirmware* mouse = backend_->EmulatedMouse(); mouse && !backend_->StateFile().isEmpty())
-        follower_ = std::make_unique<StateFileFollower>(*mouse, backend_->StateFile());
-    DeviceSession* s = session_.get();
+    DeviceBackend& b = stack_.Backend();
+    if (MouseFirmware* mouse = b.EmulatedMouse(); mouse && !b.StateFile().isEmpty())
+        follower_ = std::make_unique<StateFileFollower>(*mouse, b.StateFile());
+    DeviceSession* s = session_;
     connect(s, &DeviceSession::readStarted, this, &DevicePort::readStarted);
     connect(s, &DeviceSession::readFinished, this, &DevicePort::readFinished);
     connect(s, &DeviceSession::profileRead, this, &DevicePort::profileRead);
@@ -38,19 +36,16 @@ LiveDevicePort::LiveDevicePort(std::unique_ptr<DeviceBackend> backend)
     connect(s, &DeviceSession::lightingChanged, this, &DevicePort::lightingChanged);
     connect(s, &DeviceSession::dpiLightingChanged, this, &DevicePort::dpiLightingChanged);
     connect(s, &DeviceSession::pendingChanged, this, &DevicePort::pendingChanged);
-    connect(discovery_.get(), &DeviceDiscovery::searchEnded, this, &DevicePort::searchChanged);
-    connect(&notifier_, &DeviceNotifier::identificationEnded, this, &DevicePort::searchChanged);
+    connect(&stack_.Discovery(), &DeviceDiscovery::searchEnded, this, &DevicePort::searchChanged);
+    connect(&stack_.Notifier(), &DeviceNotifier::identificationEnded, this, &DevicePort::searchChanged);
 }
 
 LiveDevicePort::~LiveDevicePort()
 {
     follower_.reset();
-    editor_.reset();
-    session_.reset();
-    discovery_->ClearThread();
-    discovery_.reset();
+    stack_.Close();
     QString error;
-    if (!backend_->SaveState(&error))
+    if (!stack_.Backend().SaveState(&error))
         Log("Emulated mouse state not saved: %s", error.toUtf8().constData());
 }
 
@@ -59,7 +54,7 @@ bool LiveDevicePort::ReceiverWithoutMouse() const
     if (Connected())
         return false;
     for (int i = 0; i < kDeviceTableSlots; ++i)
-        if (!table_.Get(i).Free())
+        if (!stack_.Table().Get(i).Free())
             return true;
     return false;
 }

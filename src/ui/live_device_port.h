@@ -2,14 +2,8 @@
 // The main window's device session: the HID backend (hidraw, or the emulated mouse when
 // ZORVAN_EMULATE asks for it), the device table, link, discovery and the DeviceSession that
 // ties them together, seen through DevicePort.
-#include "device/backend_factory.h"
-#include "device/device_discovery.h"
-#include "device/device_notifier.h"
-#include "device/device_table.h"
 #include "device/emulated/state_file_follower.h"
-#include "device/usb_driver.h"
-#include "profile/device_session.h"
-#include "profile/settings_editor.h"
+#include "profile/device_stack.h"
 #include "ui/device_port.h"
 
 #include <memory>
@@ -28,7 +22,7 @@ public:
         session_->CountDevicesInBackground(std::move(done));
     }
     void Start() override { session_->Start(); }
-    std::vector<std::string> DeniedNodes() const override { return discovery_->DeniedNodes(); }
+    std::vector<std::string> DeniedNodes() const override { return stack_.Discovery().DeniedNodes(); }
     bool ReceiverWithoutMouse() const override;
     bool Connected() const override { return session_->Connected(); }
     bool Reading() const override { return session_->Reading(); }
@@ -62,23 +56,19 @@ public:
     void DropPending() override { session_->DropPending(); }
     void RunWholeMouseJob(std::function<bool(CUSBDriver& link)> job, std::function<void(bool ok)> done) override
     {
-        session_->RunWholeMouseJob([this, job = std::move(job)] { return job(link_); }, std::move(done));
+        session_->RunWholeMouseJob([this, job = std::move(job)] { return job(stack_.Link()); }, std::move(done));
     }
 
-    DeviceBackend& Backend() { return *backend_; }
+    DeviceBackend& Backend() { return stack_.Backend(); }
     DeviceSession& Session() { return *session_; }
 
 private:
     explicit LiveDevicePort(std::unique_ptr<DeviceBackend> backend);
 
-    // In the order they are made; destroyed in reverse, threads joined before their objects go.
-    std::unique_ptr<DeviceBackend> backend_;
-    DeviceTable table_;
-    CUSBDriver link_{&table_};
-    DeviceNotifier notifier_;
-    std::unique_ptr<DeviceDiscovery> discovery_;
-    std::unique_ptr<DeviceSession> session_;
-    std::unique_ptr<SettingsEditor> editor_;
+    DeviceStack stack_;
+    // The stack's session and editor, which the port uses throughout.
+    DeviceSession* session_;
+    SettingsEditor* editor_;
     // With an emulated mouse kept in a state file: what zorvanctl changes of its world.
     std::unique_ptr<StateFileFollower> follower_;
 };

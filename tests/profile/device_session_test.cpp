@@ -8,7 +8,6 @@
 #include "profile/profile_edits.h"
 #include "profile/profile_store.h"
 #include "profile/profile_state.h"
-#include "profile/settings_editor.h"
 #include "session_fixture.h"
 #include "text/language_texts.h"
 
@@ -122,7 +121,7 @@ TEST_F(DeviceSessionTest, AnImportIsRefusedWhileAReadRunsAndWrittenAfterIt)
     MakeSession();
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(Settle());
-    SettingsEditor editor(Dev());
+    SettingsEditor& editor = Editor();
     const QString file = dir_.File(QStringLiteral("profile.qxa"));
     const int32_t rate = Current().pollingRate;
     EditCurrentProfile([](ProfileRecord& p) { p.pollingRate = kRate250; });

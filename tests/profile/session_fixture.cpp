@@ -67,14 +67,7 @@ void SessionTest::TearDown()
 
 void SessionTest::DropSession()
 {
-    session_.reset();
-    if (discovery_)
-        discovery_->ClearThread();
-    discovery_.reset();
-    notifier_.reset();
-    link_.reset();
-    table_.reset();
-    backend_.reset();
+    stack_.reset();
 }
 
 void SessionTest::MakeSession(std::optional<std::pair<int, int>> model)
@@ -84,17 +77,13 @@ void SessionTest::MakeSession(std::optional<std::pair<int, int>> model)
     choice.emulate = true;
     choice.model = model;
     QString error;
-    backend_ = CreateDeviceBackend(choice, &BuildFactoryImages, &error);
-    ASSERT_TRUE(backend_) << error.toStdString();
-    table_ = std::make_unique<DeviceTable>();
-    link_ = std::make_unique<CUSBDriver>(table_.get());
-    notifier_ = std::make_unique<DeviceNotifier>();
-    discovery_ = std::make_unique<DeviceDiscovery>(backend_->Hid(), *table_, *link_, *notifier_);
+    std::unique_ptr<DeviceBackend> backend = CreateDeviceBackend(choice, &BuildFactoryImages, &error);
+    ASSERT_TRUE(backend) << error.toStdString();
+    stack_ = std::make_unique<DeviceStack>(std::move(backend));
     // Sanitizer builds on a loaded machine: the mouse's answer to the probe may take longer
     // than the 100 ms the search waits.
-    discovery_->timing.probeWait = std::chrono::milliseconds(400);
-    session_ = std::make_unique<DeviceSession>(*table_, *link_, *notifier_, *discovery_);
-    DeviceSession& s = *session_;
+    stack_->Discovery().timing.probeWait = std::chrono::milliseconds(400);
+    DeviceSession& s = stack_->OpenSession();
     QObject::connect(&s, &DeviceSession::readStarted, [this] { ++counts_.readStarted; });
     QObject::connect(&s, &DeviceSession::readFinished, [this] { ++counts_.readFinished; });
     QObject::connect(&s, &DeviceSession::profileRead, [this] { ++counts_.profileRead; });
@@ -108,11 +97,11 @@ bool SessionTest::Connect()
 {
     int pairs = 0;
     for (int attempt = 0; attempt < 3 && pairs <= 0; ++attempt)
-        pairs = session_->CountDevices();
+        pairs = Dev().CountDevices();
     if (pairs <= 0)
         return false;
-    session_->Start();
-    return RunUntil([this] { return counts_.profileRead > 0 && !session_->Reading(); });
+    Dev().Start();
+    return RunUntil([this] { return counts_.profileRead > 0 && !Dev().Reading(); });
 }
 
 bool SessionTest::RunUntil(const std::function<bool()>& done, int timeoutMs)
@@ -138,9 +127,9 @@ void SessionTest::Pump(int ms)
 
 bool SessionTest::Settle(int timeoutMs)
 {
-    const bool idle = RunUntil([this] { return !session_->Reading() && counts_.readFinished >= counts_.readStarted; },
+    const bool idle = RunUntil([this] { return !Dev().Reading() && counts_.readFinished >= counts_.readStarted; },
                                timeoutMs);
-    return idle && session_->Worker().WaitIdle(std::chrono::milliseconds(timeoutMs));
+    return idle && Dev().Worker().WaitIdle(std::chrono::milliseconds(timeoutMs));
 }
 
 std::optional<bool> SessionTest::Await(const std::function<void(DeviceSession::Done)>& start, int timeoutMs)

@@ -4,12 +4,7 @@
 // every message collected and the session's signals counted.
 #include "app/message_box.h"
 #include "app/paths.h"
-#include "device/backend_factory.h"
-#include "device/device_discovery.h"
-#include "device/device_notifier.h"
-#include "device/device_table.h"
-#include "device/usb_driver.h"
-#include "profile/device_session.h"
+#include "profile/device_stack.h"
 #include "profile_fixture.h"
 #include "support/test_support.h"
 
@@ -41,9 +36,10 @@ protected:
     // event loop until it is called; its result (nothing on time-out).
     static std::optional<bool> Await(const std::function<void(DeviceSession::Done)>& start, int timeoutMs = 10000);
 
-    MouseFirmware& Mouse() { return *backend_->EmulatedMouse(); }
-    DeviceSession& Dev() { return *session_; }
-    DeviceNotifier& Notifier() { return *notifier_; }
+    MouseFirmware& Mouse() { return *stack_->Backend().EmulatedMouse(); }
+    DeviceSession& Dev() { return stack_->Session(); }
+    SettingsEditor& Editor() { return stack_->Editor(); }
+    DeviceNotifier& Notifier() { return stack_->Notifier(); }
     // Bytes of the mouse's active profile as it holds them.
     std::vector<uint8_t> Memory(int address, int length) { return Mouse().Memory(Mouse().State().activeProfile, address, length); }
     bool Shown(const QString& text) const;
@@ -67,12 +63,7 @@ protected:
 private:
     void DropSession();
 
-    std::unique_ptr<DeviceBackend> backend_;
-    std::unique_ptr<DeviceTable> table_;
-    std::unique_ptr<CUSBDriver> link_;
-    std::unique_ptr<DeviceNotifier> notifier_;
-    std::unique_ptr<DeviceDiscovery> discovery_;
-    std::unique_ptr<DeviceSession> session_;
+    std::unique_ptr<DeviceStack> stack_;
     AppPaths savedPaths_;
     mutable std::mutex logMutex_;
     std::vector<std::string> lines_;
