@@ -43,7 +43,7 @@ struct Bench {
         InitLog(0, {});
         Paths().dataDir = dir.path() + u'/';
         Config().SetCurrentDeviceIndex(0);
-        LoadPro();
+        LoadPro(profiles);
         const auto built = BuildFactoryImages(*CurrentDevice());
         eeprom::ProfileImages images{};
         for (size_t p = 0; p < images.size(); ++p)
@@ -70,7 +70,7 @@ struct Bench {
     void UseMacroKeys(int n)
     {
         Macros().Clear();
-        EditCurrentProfile([n](ProfileRecord& p) {
+        profiles.EditCurrent([n](ProfileRecord& p) {
             for (int k = 1; k <= n; ++k) {
                 p.CurrentKey(k)->dwFunID = kFunMacro;
                 p.CurrentKey(k)->dwMacroID = uint32_t(0x4000 + k);
@@ -86,10 +86,12 @@ struct Bench {
                 m.events[e] = {uint16_t('A' + e % 26), uint16_t(e % 2 == 0 ? 1 : 0), 20};
             Macros().AddCopy(m);
         }
-        WriteSettings(link, *TakeWriteSnapshot(), apply::kKeys, apply::kAll);
+        WriteSettings(link, *TakeWriteSnapshot(profiles), apply::kKeys, apply::kAll);
     }
 
     QTemporaryDir dir;
+    // What a session keeps of the mouse: the profiles the reads and writes use.
+    ProfileState profiles;
     EmulatedBus bus;
     std::shared_ptr<MouseFirmware> firmware;
     ReplyQueue replies;

@@ -27,7 +27,7 @@ void BM_FullRead(benchmark::State& state)
     std::atomic<bool> abort{false};
     Measure measure;
     for (auto _ : state) {
-        ProfileRecord working = *CurrentProfileCopy();
+        ProfileRecord working = *bench.profiles.CurrentCopy();
         ProfileReadExtras extras;
         if (!measure.Once(bench, [&] { return GetProfile(bench.link, abort, working, extras); }))
             state.SkipWithError("read failed");
@@ -44,7 +44,7 @@ void BM_PartRead(benchmark::State& state)
     std::atomic<bool> abort{false};
     Measure measure;
     for (auto _ : state) {
-        ProfileRecord working = *CurrentProfileCopy();
+        ProfileRecord working = *bench.profiles.CurrentCopy();
         ProfileReadExtras extras;
         if (!measure.Once(bench, [&] { return GetProfilePart(bench.link, abort, scope, working, extras); }))
             state.SkipWithError("read failed");
@@ -59,7 +59,7 @@ void BM_WholeProfileWrite(benchmark::State& state)
     bench.UseMacroKeys(0);
     Measure measure;
     for (auto _ : state) {
-        const WriteSnapshot snapshot = *TakeWriteSnapshot();
+        const WriteSnapshot snapshot = *TakeWriteSnapshot(bench.profiles);
         if (!measure.Once(bench, [&] { return WriteSettings(bench.link, snapshot, kWholeProfile, apply::kAll); }))
             state.SkipWithError("write failed");
     }

@@ -32,7 +32,7 @@ void PrepareProfiles(Bench& mouse, int macroKeys)
 double SingleReadFloor(Bench& mouse)
 {
     std::atomic<bool> abort{false};
-    ProfileRecord working = *CurrentProfileCopy();
+    ProfileRecord working = *mouse.profiles.CurrentCopy();
     ProfileReadExtras extras;
     Measure single;
     single.Once(mouse, [&] { return GetProfile(mouse.link, abort, working, extras); });
@@ -48,7 +48,7 @@ void BM_Backup(benchmark::State& state)
     Measure measure;
     for (auto _ : state) {
         QString error;
-        if (!measure.Once(mouse, [&] { return ReadWholeMouse(mouse.link, abort, {}, error).has_value(); }))
+        if (!measure.Once(mouse, [&] { return ReadWholeMouse(mouse.profiles, mouse.link, abort, {}, error).has_value(); }))
             state.SkipWithError("backup failed");
     }
     measure.Report(state, floorMs);
@@ -61,7 +61,7 @@ void BM_Restore(benchmark::State& state)
     PrepareProfiles(mouse, 0);
     std::atomic<bool> abort{false};
     QString error;
-    const std::optional<MouseBackup> backup = ReadWholeMouse(mouse.link, abort, {}, error);
+    const std::optional<MouseBackup> backup = ReadWholeMouse(mouse.profiles, mouse.link, abort, {}, error);
     if (!backup) {
         state.SkipWithError("backup failed");
         return;

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (restored) {
         std::atomic<bool> abort{false};
         QString readError;
-        fuzz::Expect(ReadWholeMouse(mouse.Link(), abort, {}, readError).has_value(), "a restored mouse cannot be backed up");
+        fuzz::Expect(ReadWholeMouse(fuzz::Profiles(), mouse.Link(), abort, {}, readError).has_value(), "a restored mouse cannot be backed up");
     }
     return 0;
 }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::ResetSessionProfiles();
     fuzz::ResetLibrary();
     const QByteArray json(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    const ProfileRecord current = *CurrentProfileCopy();
+    const ProfileRecord current = *fuzz::Profiles().CurrentCopy();
     const int level = 0;
 
     QString error;

@@ -44,17 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path =
         fuzz::WriteDataFile(QStringLiteral("in.qxa"), QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
 
-    const ProfileRecord before = *CurrentProfileCopy();
+    const ProfileRecord before = *fuzz::Profiles().CurrentCopy();
     const std::vector<StMacro> library = Macros().All();
-    const std::optional<ProfileImport> imported = ImportProfile(path);
+    const std::optional<ProfileImport> imported = ImportProfile(fuzz::Profiles(), path);
     if (!imported) {
-        const ProfileRecord now = *CurrentProfileCopy();
+        const ProfileRecord now = *fuzz::Profiles().CurrentCopy();
         fuzz::Expect(std::memcmp(&now, &before, sizeof now) == 0, "a refused import changed the profile");
         fuzz::Expect(SameLibrary(Macros().All(), library), "a refused import changed the macro library");
         return 0;
     }
-    fuzz::Expect(CurrentProfileCopy()->id == before.id, "the import took the file's profile id");
-    const ProfileRecord now = *CurrentProfileCopy();
+    fuzz::Expect(fuzz::Profiles().CurrentCopy()->id == before.id, "the import took the file's profile id");
+    const ProfileRecord now = *fuzz::Profiles().CurrentCopy();
     for (int set = 0; set < kKeySets; ++set) {
         for (int k = 0; k < kKeysPerSet; ++k) {
             const KeyAssignment* key = now.KeyAt(set, k);
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                          "an imported macro key refers to no macro");
         }
     }
-    const int level = Profiles().dpiLevel.load();
+    const int level = fuzz::Profiles().dpiLevel.load();
     fuzz::Expect(level >= 0 && level < kDpiLevels, "imported DPI level outside the levels");
     // Every file the import wrote lies in the macro folder itself.
     const QStringList written = QDir(MacroFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     fuzz::DirectMouse mouse(fuzz::FactoryImage());
-    const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot();
+    const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot(fuzz::Profiles());
     fuzz::Expect(snapshot.has_value(), "no snapshot after an import");
     WriteSettings(mouse.Link(), *snapshot, imported->request.flags & ~apply::kSystemPointer, imported->request.data);
-    fuzz::Expect(ExportProfile(Paths().dataDir + QStringLiteral("out.qxa")), "export after an import failed");
+    fuzz::Expect(ExportProfile(fuzz::Profiles(), Paths().dataDir + QStringLiteral("out.qxa")), "export after an import failed");
     return 0;
 }

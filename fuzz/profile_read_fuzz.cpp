@@ -49,9 +49,9 @@ void ApplyOptions(uint8_t options)
 
 void CheckTakenOver(const ProfileReadExtras& extras)
 {
-    const std::optional<ProfileRecord> current = CurrentProfileCopy();
+    const std::optional<ProfileRecord> current = fuzz::Profiles().CurrentCopy();
     fuzz::Expect(current.has_value(), "no current profile after a commit");
-    const int level = Profiles().dpiLevel.load();
+    const int level = fuzz::Profiles().dpiLevel.load();
     fuzz::Expect(level >= -1 && level < kDpiLevels, "current DPI level outside the levels");
     const int count = current->LevelCount();
     fuzz::Expect(count >= 1 && count <= kDpiLevels, "level count outside 1..8");
@@ -91,25 +91,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         mouse.Firmware().UnplugAtRequest(header.unplugAt);
     const bool faultless = faults == 0 && header.unplugAt == 0;
 
-    const ProfileRecord before = *CurrentProfileCopy();
+    const ProfileRecord before = *fuzz::Profiles().CurrentCopy();
     std::atomic<bool> abort{false};
     ProfileRecord working = before;
     ProfileReadExtras extras;
     if (GetProfile(mouse.Link(), abort, working, extras)) {
         const std::vector<StMacro> library = Macros().All();
-        fuzz::Expect(CommitProfileRead(0, working, extras), "commit of a complete read failed");
+        fuzz::Expect(CommitProfileRead(fuzz::Profiles(), 0, working, extras), "commit of a complete read failed");
         // Macros from the mouse are added; a library macro is never overwritten.
         const std::vector<StMacro> merged = Macros().All();
         fuzz::Expect(merged.size() >= library.size() &&
                          std::memcmp(merged.data(), library.data(), sizeof(StMacro) * library.size()) == 0,
                      "a read overwrote a library macro");
         CheckTakenOver(extras);
-        const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot();
+        const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot(fuzz::Profiles());
         fuzz::Expect(snapshot.has_value(), "no snapshot after a commit");
         const bool written = WriteSettings(mouse.Link(), *snapshot, kWholeProfile, apply::kAll);
         fuzz::Expect(written || !faultless, "a profile read from the mouse cannot be written back to it");
     } else {
-        const ProfileRecord now = *CurrentProfileCopy();
+        const ProfileRecord now = *fuzz::Profiles().CurrentCopy();
         fuzz::Expect(std::memcmp(&now, &before, sizeof now) == 0, "a failed read changed the profile");
     }
     Config() = saved;

@@ -47,18 +47,18 @@ QByteArray WriteStore(const uint8_t* data, size_t size)
 void UseRecord(fuzz::DirectMouse& mouse, int index)
 {
     {
-        std::lock_guard lock(Profiles().profileLock);
-        Profiles().profiles.SetCurrent(index);
+        std::lock_guard lock(fuzz::Profiles().profileLock);
+        fuzz::Profiles().profiles.SetCurrent(index);
     }
-    const ProfileRecord record = *CurrentProfileCopy();
+    const ProfileRecord record = *fuzz::Profiles().CurrentCopy();
     fuzz::Expect(record.KeySetIndex() >= 0 && record.KeySetIndex() < kKeySets, "key set outside the tables");
     fuzz::Expect(record.LevelCount() >= 1 && record.LevelCount() <= kDpiLevels, "level count outside 1..8");
     fuzz::Expect(record.Name().size() <= size_t(kProfileNameUnits), "name beyond its field");
     for (int k = 0; k < kKeysPerSet; ++k)
         fuzz::Expect(record.CurrentKey(k) != nullptr, "a key of the current set is missing");
     (void)EncodeProfileImage(record, record.savedDpiLevel);
-    Profiles().dpiLevel = record.savedDpiLevel;
-    const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot();
+    fuzz::Profiles().dpiLevel = record.savedDpiLevel;
+    const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot(fuzz::Profiles());
     fuzz::Expect(snapshot.has_value(), "no snapshot of a loaded profile");
     WriteSettings(mouse.Link(), *snapshot, kWholeProfile, apply::kAll);
 }
@@ -74,17 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::UseModel(data[0]);
     fuzz::ResetLibrary();
     const QByteArray store = WriteStore(data + 1, size - 1);
-    fuzz::Expect(LoadPro(), "a store of profiles was not taken");
+    fuzz::Expect(LoadPro(fuzz::Profiles()), "a store of profiles was not taken");
 
     fuzz::DirectMouse mouse(fuzz::FactoryImage());
     for (int i = 0; i < ProfileList::kCount; ++i)
         UseRecord(mouse, i);
 
     {
-        std::lock_guard lock(Profiles().profileLock);
-        Profiles().profiles.SetCurrent(0);
+        std::lock_guard lock(fuzz::Profiles().profileLock);
+        fuzz::Profiles().profiles.SetCurrent(0);
     }
-    fuzz::Expect(SavePro(), "SavePro failed");
+    fuzz::Expect(SavePro(fuzz::Profiles()), "SavePro failed");
     const DeviceDescription& device = *CurrentDevice();
     QFile saved(Paths().dataDir + ProfileStoreName(device.CID, device.MID));
     fuzz::Expect(saved.open(QIODevice::ReadOnly), "saved store cannot be opened");

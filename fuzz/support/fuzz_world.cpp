@@ -121,6 +121,12 @@ const std::array<ProfileRecord, ProfileList::kCount>& NewProfiles()
     return it->second;
 }
 
+ProfileState& Profiles()
+{
+    static ProfileState state;
+    return state;
+}
+
 void ResetSessionProfiles()
 {
     ProfileState& state = Profiles();
@@ -130,7 +136,7 @@ void ResetSessionProfiles()
         state.macroNames = {};
     }
     state.syncFlag = true;
-    Profiles().dpiLevel = -1;
+    state.dpiLevel = -1;
 }
 
 std::vector<StMacro> LibraryMacros()

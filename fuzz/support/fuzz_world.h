@@ -8,6 +8,7 @@
 #include "device/usb_driver.h"
 #include "macro/st_macro.h"
 #include "profile/profile_list.h"
+#include "profile/profile_state.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,7 +33,10 @@ int UseModel(uint8_t selector);
 
 // Four new profiles of the current model, made once per model (ids take time to make).
 const std::array<ProfileRecord, ProfileList::kCount>& NewProfiles();
-// Puts NewProfiles() into the session's profile list, record 0 current.
+// What a session keeps of the mouse, one for the fuzzer's process: the profiles its reads,
+// imports and stores use.
+ProfileState& Profiles();
+// Puts NewProfiles() into that profile list, record 0 current.
 void ResetSessionProfiles();
 
 // A few library macros the fuzzed data may refer to (ids 1..4): a plain one, one of 91 events,

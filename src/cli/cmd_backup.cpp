@@ -23,15 +23,6 @@ WholeMouseStep PrintStep(const char* command)
     };
 }
 
-// Runs `job` as the session's whole-mouse job and waits for it. The job's state is shared, so a
-// job that outlives the wait (it cannot, short of a mouse that never answers) touches no stack.
-bool RunJob(MouseCommand& mouse, std::function<bool()> job)
-{
-    const std::optional<bool> ok = mouse.Await<bool>(
-        [&](DeviceSession::Done done) { mouse.Session().RunWholeMouseJob(std::move(job), std::move(done)); });
-    return ok.value_or(false);
-}
-
 QString ModelText(uint8_t cid, uint8_t mid)
 {
     return QStringLiteral("%1:%2").arg(cid, 2, 16, QLatin1Char('0')).arg(mid, 2, 16, QLatin1Char('0'));
@@ -47,19 +38,24 @@ int Backup(CliContext& ctx)
     if (!mouse)
         return exitCode;
     struct Shared {
-        std::atomic<bool> abort{false};
         std::optional<MouseBackup> backup;
         QString error;
     };
     const auto shared = std::make_shared<Shared>();
-    CUSBDriver& link = mouse->Session().Link();
-    // The take-over has just read the active profile whole: the job decodes it from those bytes.
-    const std::optional<ProfileBytes> activeRead = mouse->Session().LastReadBytes();
-    const bool read = RunJob(*mouse, [shared, &link, activeRead, step = PrintStep("backup")] {
-        shared->backup = ReadWholeMouse(link, shared->abort, step, shared->error, activeRead ? &*activeRead : nullptr);
-        return shared->backup.has_value();
-    });
-    shared->abort.store(true);
+    // The take-over has just read the active profile whole: the backup decodes it from those bytes.
+    const auto abort = std::make_shared<std::atomic<bool>>(false);
+    const bool read = mouse
+                          ->Await<bool>([&](DeviceSession::Done done) {
+                              mouse->Editor().BackUpWholeMouse(
+                                  true, abort, PrintStep("backup"),
+                                  [shared, done](const std::optional<MouseBackup>& backup, const QString& why) {
+                                      shared->backup = backup;
+                                      shared->error = why;
+                                      done(backup.has_value());
+                                  });
+                          })
+                          .value_or(false);
+    abort->store(true);
     if (!read || !shared->backup) {
         mouse->Finish();
         return ctx.Fail(QStringLiteral("the mouse could not be backed up: %1; %2 was not written")
@@ -113,27 +109,30 @@ int Restore(CliContext& ctx)
         mouse->Finish();
         return ctx.Fail(QStringLiteral("%1 cannot be restored: %2; nothing was written to the mouse").arg(path, error));
     }
-    if (!session.SettingsChangeAllowed()) {
+    bool refused = false;
+    const auto failure = std::make_shared<QString>();
+    const bool written = mouse
+                             ->Await<bool>([&](DeviceSession::Done done) {
+                                 refused = !mouse->Editor().RestoreWholeMouse(
+                                     *loaded, writeCheck, {}, PrintStep("restore"),
+                                     [failure, done](bool ok, const QString& why) {
+                                         *failure = why;
+                                         done(ok);
+                                     });
+                                 if (refused)
+                                     done(false);
+                             })
+                             .value_or(false);
+    if (refused) {
         mouse->Finish();
         return kFailed;
     }
-    struct Shared {
-        MouseBackup backup;
-        QString error;
-    };
-    const auto shared = std::make_shared<Shared>(Shared{*loaded, {}});
-    const RestoreOptions options{session.UnderPid(), writeCheck};
-    CUSBDriver& link = session.Link();
-    const bool written = RunJob(*mouse, [shared, &link, options, step = PrintStep("restore")] {
-        return WriteWholeMouse(link, shared->backup, options, step, shared->error);
-    });
     if (!written) {
         mouse->Finish();
         return ctx.Fail(QStringLiteral("the mouse did not take all of %1: %2; restore it again once the mouse answers")
-                            .arg(path, shared->error.isEmpty() ? QStringLiteral("it did not answer in time") : shared->error));
+                            .arg(path, failure->isEmpty() ? QStringLiteral("it did not answer in time") : *failure));
     }
-    // The local copies follow the mouse; the active profile is read back as a take-over reads it.
-    TakeBackupIntoLocalProfiles(*loaded);
+    // The active profile is read back as a take-over reads it.
     session.SetReadScope(ReadScope::Whole());
     session.StartProfileRead();
     if (!mouse->WaitForRead()) {

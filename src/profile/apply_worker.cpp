@@ -140,7 +140,7 @@ void ApplyWorker::Handle(CUSBDriver& link, const ApplyRequest& request)
     } else {
         // The profile and the macros are copied now: the user-interface thread may go on
         // editing them while the mouse is written.
-        const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot();
+        const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot(state_);
         const bool check = (request.flags & apply::kVerify) && link.Cmd();
         std::optional<WriteJournal> journal;
         if (check)

@@ -26,7 +26,8 @@ public:
     // Called on the worker thread when a request has ended (`ok` = the writer succeeded).
     using DoneCallback = std::function<void(const ApplyRequest& request, bool ok)>;
 
-    ApplyWorker() = default;
+    // Writes the current profile of `state`, which must outlive the worker.
+    explicit ApplyWorker(ProfileState& state) : state_(state) {}
     ~ApplyWorker();
     ApplyWorker(const ApplyWorker&) = delete;
     ApplyWorker& operator=(const ApplyWorker&) = delete;
@@ -59,6 +60,7 @@ private:
     void Run(CUSBDriver* link);
     void Handle(CUSBDriver& link, const ApplyRequest& request);
 
+    ProfileState& state_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<ApplyRequest> queue_;

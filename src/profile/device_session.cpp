@@ -41,8 +41,8 @@ DeviceSession::DeviceSession(DeviceTable& table, CUSBDriver& link, DeviceNotifie
       link_(link),
       notifier_(notifier),
       discovery_(discovery),
-      reads_(link, exchanges_),
-      reports_(link, exchanges_, timing, tickCount),
+      reads_(state_, link, exchanges_),
+      reports_(state_, link, exchanges_, timing, tickCount),
       battery_(link, exchanges_)
 {
     connect(&notifier_, &DeviceNotifier::deviceIdentified, this, [this] { reads_.DeviceIdentified(timing.takeOverMs); });
@@ -116,7 +116,7 @@ void DeviceSession::Start()
 
 bool DeviceSession::Reading() const
 {
-    return !Profiles().syncFlag.load() || reads_.Pending();
+    return !state_.syncFlag.load() || reads_.Pending();
 }
 
 std::optional<int> DeviceSession::FirmwareVersion() const
@@ -297,18 +297,17 @@ void DeviceSession::ResetProfileToDefaults()
 {
     int levels = kDpiLevels;
     {
-        ProfileState& state = Profiles();
-        std::lock_guard lock(state.profileLock);
-        if (ProfileRecord* first = state.profiles.At(0)) {
+        std::lock_guard lock(state_.profileLock);
+        if (ProfileRecord* first = state_.profiles.At(0)) {
             zorvan::ResetProfileToDefaults(*first);
-            state.profiles.SetCurrent(0);
+            state_.profiles.SetCurrent(0);
             levels = first->LevelCount();
         }
     }
     // DEFLEVEL comes from cfg.ini: kept to the levels of the new profile, as the mouse's reset
     // keeps it.
     if (const DeviceDescription* device = CurrentDevice())
-        Profiles().dpiLevel.store(std::clamp(device->DefaultLevel, 0, levels - 1));
+        state_.dpiLevel.store(std::clamp(device->DefaultLevel, 0, levels - 1));
     reports_.NoteReset();
 }
 
@@ -330,7 +329,7 @@ void DeviceSession::Exit()
 {
     discovery_.StopFindTimer();
     if (CurrentDevice() != nullptr) {
-        SaveLoadedProfiles();
+        SaveLoadedProfiles(state_);
         SaveCID();
     }
 }
@@ -354,13 +353,12 @@ void DeviceSession::RunWholeMouseJob(std::function<bool()> job, Done done)
     reads_.ForgetLastRead();
     exchanges_.Make<bool>(
         [this, job = std::move(job)] {
-            ProfileState& state = Profiles();
-            std::lock_guard readLock(state.readLock);
-            state.syncFlag.store(false);
+            std::lock_guard readLock(state_.readLock);
+            state_.syncFlag.store(false);
             // Changes refused from here on; those posted before are written first.
             worker_.WaitIdle();
             const bool ok = job();
-            state.syncFlag.store(true);
+            state_.syncFlag.store(true);
             return ok;
         },
         [done = std::move(done)](bool ok) {
@@ -415,7 +413,7 @@ void DeviceSession::RefreshLayout()
             return level[0];
         },
         [this](const std::optional<uint8_t>& level) {
-            Profiles().dpiLevel.store(level ? DpiLevelFromMouse(*level) : -1);
+            state_.dpiLevel.store(level ? DpiLevelFromMouse(*level) : -1);
             emit deviceChanged();
         });
 }
@@ -427,12 +425,12 @@ void DeviceSession::LoadProfilesOfCurrentModel()
     // mouse plugged back, the receiver paired again) keeps them instead of reloading the store.
     // Another model's store is loaded only after the old model's profiles are saved to theirs.
     const DeviceDescription* device = CurrentDevice();
-    const std::optional<ModelIds> loaded = LoadedStoreModel();
+    const std::optional<ModelIds> loaded = state_.LoadedStoreModel();
     if (device != nullptr && loaded == ModelIds{device->CID, device->MID})
         return;
     if (loaded)
-        SaveProfileStore(*loaded);
-    LoadPro();
+        SaveProfileStore(state_, *loaded);
+    LoadPro(state_);
 }
 
 void DeviceSession::OnSyncOk()

@@ -24,6 +24,7 @@
 #include "profile/battery_poll.h"
 #include "profile/mouse_reports.h"
 #include "profile/profile_edits.h"
+#include "profile/profile_state.h"
 #include "profile/read_scheduler.h"
 #include "profile/session_timing.h"
 #include "profile/short_exchanges.h"
@@ -141,6 +142,9 @@ public:
 
     CUSBDriver& Link() { return link_; }
     ApplyWorker& Worker() { return worker_; }
+    // The profiles, the current DPI level and the rest of what the session keeps of the mouse:
+    // the profile layer's; the pages and zorvanctl reach it through the settings editor.
+    ProfileState& State() { return state_; }
 
     SessionTiming timing;
     // Milliseconds since an arbitrary start, for the reset window (tests replace it).
@@ -194,7 +198,9 @@ private:
     CUSBDriver& link_;
     DeviceNotifier& notifier_;
     DeviceDiscovery& discovery_;
-    ApplyWorker worker_;
+    // Before everything that uses it: the apply worker and the profile reads end first.
+    ProfileState state_;
+    ApplyWorker worker_{state_};
     ShortExchanges exchanges_{this};
     ReadScheduler reads_;
     MouseReports reports_;

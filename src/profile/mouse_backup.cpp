@@ -9,7 +9,6 @@
 #include "profile/orphaned_keys.h"
 #include "profile/profile_import_fit.h"
 #include "profile/profile_read.h"
-#include "profile/profile_state.h"
 #include "profile/settings_writer.h"
 #include "profile/write_verify.h"
 
@@ -125,10 +124,10 @@ bool CollectMacros(BackupProfile& profile, const ProfileReadExtras& extras, int 
 }
 
 // Profile `index` read from the mouse, or decoded again from `bytes` a read of it kept.
-bool ReadOne(CUSBDriver& link, const std::atomic<bool>& abort, int index, const ProfileBytes* bytes,
-             BackupProfile& profile, QString& error)
+bool ReadOne(ProfileState& state, CUSBDriver& link, const std::atomic<bool>& abort, int index,
+             const ProfileBytes* bytes, BackupProfile& profile, QString& error)
 {
-    const std::optional<ProfileRecord> local = ProfileCopy(index);
+    const std::optional<ProfileRecord> local = state.Copy(index);
     if (!local) {
         error = QStringLiteral("there are no local profiles of this model");
         return false;
@@ -152,8 +151,8 @@ bool ReadOne(CUSBDriver& link, const std::atomic<bool>& abort, int index, const 
 
 }  // namespace
 
-std::optional<MouseBackup> ReadWholeMouse(CUSBDriver& link, const std::atomic<bool>& abort, const WholeMouseStep& step,
-                                          QString& error, const ProfileBytes* activeRead)
+std::optional<MouseBackup> ReadWholeMouse(ProfileState& state, CUSBDriver& link, const std::atomic<bool>& abort,
+                                          const WholeMouseStep& step, QString& error, const ProfileBytes* activeRead)
 {
     const DeviceDescription* device = CurrentDevice();
     ProfileSwitcher switcher(link);
@@ -176,7 +175,7 @@ std::optional<MouseBackup> ReadWholeMouse(CUSBDriver& link, const std::atomic<bo
         if (!switcher.MakeActive(p))
             problem = QStringLiteral("the mouse did not make it active");
         else
-            ReadOne(link, abort, p, p == switcher.Original() ? activeRead : nullptr, backup.profiles[size_t(p)],
+            ReadOne(state, link, abort, p, p == switcher.Original() ? activeRead : nullptr, backup.profiles[size_t(p)],
                     problem);
         if (!problem.isEmpty()) {
             error = QStringLiteral("%1: %2").arg(ProfileName(p, visit), problem);
@@ -264,9 +263,8 @@ bool WriteWholeMouse(CUSBDriver& link, const MouseBackup& backup, const RestoreO
     return true;
 }
 
-void TakeBackupIntoLocalProfiles(const MouseBackup& backup)
+void TakeBackupIntoLocalProfiles(ProfileState& state, const MouseBackup& backup)
 {
-    ProfileState& state = Profiles();
     std::lock_guard lock(state.profileLock);
     // The records are what the mouse holds now: the store takes them, whatever was read before.
     state.storeRecord.reset();

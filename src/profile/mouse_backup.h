@@ -11,6 +11,7 @@
 #include "app/device_description.h"
 #include "profile/backup_file.h"
 #include "profile/profile_bytes.h"
+#include "profile/profile_state.h"
 
 #include <QString>
 
@@ -25,15 +26,15 @@ class CUSBDriver;
 // One line per step ("on-board profile 2 (1 of 4): read"), on the thread that runs the job.
 using WholeMouseStep = std::function<void(const QString& step)>;
 
-// Reads the four profiles of the current model's mouse with their current DPI levels and the
+// Reads the four profiles of the current model's mouse (over their local copies in `state`) with their current DPI levels and the
 // macros their keys use (as the mouse holds them; a key disabled by KeyMask brings its library
 // macro). Nothing with `error` naming the failing step; the previously active profile is made
 // active again whatever happened, as far as the mouse answers. `abort` ends it at the next read.
 // `activeRead`: the bytes a whole read of the active profile kept just before, with nothing
 // written to the mouse since (DeviceSession::LastReadBytes): that profile is decoded from them
 // rather than read again (bytes of another profile are not used).
-std::optional<MouseBackup> ReadWholeMouse(CUSBDriver& link, const std::atomic<bool>& abort, const WholeMouseStep& step,
-                                          QString& error, const ProfileBytes* activeRead = nullptr);
+std::optional<MouseBackup> ReadWholeMouse(ProfileState& state, CUSBDriver& link, const std::atomic<bool>& abort,
+                                          const WholeMouseStep& step, QString& error, const ProfileBytes* activeRead = nullptr);
 
 // The backup was made of this model (ids and sensor); else `error` says which model it is of.
 bool BackupFitsModel(const MouseBackup& backup, const DeviceDescription& device, QString& error);
@@ -49,8 +50,8 @@ struct RestoreOptions {
 bool WriteWholeMouse(CUSBDriver& link, const MouseBackup& backup, const RestoreOptions& options,
                      const WholeMouseStep& step, QString& error);
 
-// After a restore: the local copies of the four profiles take the backup's (each keeps its own
+// After a restore: the local copies of the four profiles in `state` take the backup's (each keeps its own
 // id), as the mouse now holds them.
-void TakeBackupIntoLocalProfiles(const MouseBackup& backup);
+void TakeBackupIntoLocalProfiles(ProfileState& state, const MouseBackup& backup);
 
 }  // namespace zorvan

@@ -5,7 +5,6 @@
 #include "device/eeprom_map.h"
 #include "device/event_dispatch.h"
 #include "profile/eeprom_codec.h"
-#include "profile/profile_state.h"
 
 #include <algorithm>
 #include <bit>
@@ -81,9 +80,9 @@ size_t ZoneIndex(uint32_t zone)
 
 }  // namespace
 
-MouseReports::MouseReports(CUSBDriver& link, ShortExchanges& exchanges, const SessionTiming& timing,
-                           const std::function<int64_t()>& tickCount, QObject* parent)
-    : QObject(parent), link_(link), exchanges_(exchanges), timing_(timing), tickCount_(tickCount)
+MouseReports::MouseReports(ProfileState& state, CUSBDriver& link, ShortExchanges& exchanges,
+                           const SessionTiming& timing, const std::function<int64_t()>& tickCount, QObject* parent)
+    : QObject(parent), state_(state), link_(link), exchanges_(exchanges), timing_(timing), tickCount_(tickCount)
 {
 }
 
@@ -92,7 +91,7 @@ void MouseReports::OnDeviceBehavior(int value, int kind)
     Log("OnDeviceBehavior  Buffer= %x %x %x, nPopByte1=%d, lParam=%d", unsigned(value & 0xFF), 0u, 0u, Options().Pop,
         kind);
     const DeviceDescription* device = CurrentDevice();
-    const bool haveProfile = CurrentProfileCopy().has_value();
+    const bool haveProfile = state_.CurrentCopy().has_value();
     if (!haveProfile || device == nullptr || link_.Cmd() == nullptr) {
         Log("return.  pFile=0x%x, pSensorCfg=0x%x", unsigned(haveProfile), unsigned(device != nullptr));
         return;
@@ -102,7 +101,7 @@ void MouseReports::OnDeviceBehavior(int value, int kind)
         // A level the model does not have is ignored: the current level stays what it was.
         const int levels = std::min(device->DpiLevelCount, kDpiLevels);
         if (value >= 0 && value < levels) {
-            SetDpiLevelFromMouse(value);
+            state_.SetDpiLevelFromMouse(value);
             emit dpiLevelChanged(value);
         } else {
             Log("DPI level event %d is not one of the %d levels: ignored", value, levels);
@@ -113,7 +112,7 @@ void MouseReports::OnDeviceBehavior(int value, int kind)
         emit pollingRateChanged(value);
         // A code without a rate of its own leaves the profile's rate.
         if (const auto rate = PollingRateOfByte(uint8_t(value)))
-            EditCurrentProfileFromMouse([rate = *rate](ProfileRecord& p) { p.pollingRate = rate; });
+            state_.EditCurrentFromMouse([rate = *rate](ProfileRecord& p) { p.pollingRate = rate; });
         break;
     case kEventProfile:
         OnProfileEvent();
@@ -173,10 +172,10 @@ void MouseReports::ReadBack(const ReportedArea& area)
                 Log("Lighting event %d not taken: changed on the page since", int(area.kind));
                 return;
             }
-            const std::optional<ProfileRecord> current = CurrentProfileCopy();
+            const std::optional<ProfileRecord> current = state_.CurrentCopy();
             if (!current)
                 return;
-            EditCurrentProfileFromMouse(area.decode(*read, *current));
+            state_.EditCurrentFromMouse(area.decode(*read, *current));
             emit(this->*area.changed)();
         });
 }

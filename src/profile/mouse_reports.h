@@ -6,9 +6,10 @@
 //
 // Lives on the user-interface thread; the read-backs go through the session's short exchanges.
 // What a report changes while a profile read runs is kept for the read's commit (see
-// EditCurrentProfileFromMouse), because it is newer than what the read brings back.
+// ProfileState::EditCurrentFromMouse), because it is newer than what the read brings back.
 #include "device/usb_driver.h"
 #include "profile/apply_request.h"
+#include "profile/profile_state.h"
 #include "profile/session_timing.h"
 #include "profile/short_exchanges.h"
 
@@ -25,8 +26,9 @@ struct ReportedArea;
 class MouseReports : public QObject {
     Q_OBJECT
 public:
-    // `timing` and `tickCount` belong to the session (tests replace them) and outlive this.
-    MouseReports(CUSBDriver& link, ShortExchanges& exchanges, const SessionTiming& timing,
+    // `state`, `timing` and `tickCount` belong to the session (tests replace the last two) and
+    // outlive this.
+    MouseReports(ProfileState& state, CUSBDriver& link, ShortExchanges& exchanges, const SessionTiming& timing,
                  const std::function<int64_t()>& tickCount, QObject* parent = nullptr);
 
     // One event of the mouse: `kind` a MouseEventKind, `value` as the kind says.
@@ -52,6 +54,7 @@ private:
     void OnProfileEvent();
     void ReadBack(const ReportedArea& area);
 
+    ProfileState& state_;
     CUSBDriver& link_;
     ShortExchanges& exchanges_;
     const SessionTiming& timing_;

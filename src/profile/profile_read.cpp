@@ -273,7 +273,6 @@ bool DecodeSettings(const Buffer& base, const DeviceDescription& device, Profile
         return false;
     }
     working.pollingRate = *rate;
-    Log("set g_nCurDpiLevel=%d", Profiles().dpiLevel.load());
     extras.currentDpiLevel = base[eeprom::kCurrentDpiLevel];
     DecodeSingles(base, device, working);
     DecodeDpiLevels(base, device, working);
@@ -402,9 +401,8 @@ bool GetProfilePart(CUSBDriver& link, const std::atomic<bool>& abort, const Read
 namespace {
 
 // The commit of a whole or partial read (see CommitProfileRead, CommitPartialRead).
-bool Commit(int index, const ReadScope& scope, ProfileRecord& working, const ProfileReadExtras& extras, MacroTree* tree)
+bool Commit(ProfileState& state, int index, const ReadScope& scope, ProfileRecord& working, const ProfileReadExtras& extras, MacroTree* tree)
 {
-    ProfileState& state = Profiles();
     {
         std::lock_guard lock(state.profileLock);
         if (state.profiles.At(index) == nullptr)
@@ -442,10 +440,12 @@ bool Commit(int index, const ReadScope& scope, ProfileRecord& working, const Pro
                     state.macroNames[size_t(p - 1)] = extras.macroNames[size_t(p - 1)];
         }
         // A level the mouse cannot have is "unknown" rather than an index beyond the levels.
+        if (scope.whole || scope.settings)
+            Log("set g_nCurDpiLevel=%d", state.dpiLevel.load());
         if (reports.dpiLevel)
-            Profiles().dpiLevel.store(*reports.dpiLevel);
+            state.dpiLevel.store(*reports.dpiLevel);
         else if (scope.whole || scope.settings)
-            Profiles().dpiLevel.store(DpiLevelFromMouse(extras.currentDpiLevel));
+            state.dpiLevel.store(DpiLevelFromMouse(extras.currentDpiLevel));
         reports = {};
     }
     return true;
@@ -453,14 +453,14 @@ bool Commit(int index, const ReadScope& scope, ProfileRecord& working, const Pro
 
 }  // namespace
 
-bool CommitProfileRead(int index, ProfileRecord& working, const ProfileReadExtras& extras, MacroTree* tree)
+bool CommitProfileRead(ProfileState& state, int index, ProfileRecord& working, const ProfileReadExtras& extras, MacroTree* tree)
 {
-    return Commit(index, ReadScope::Whole(), working, extras, tree);
+    return Commit(state, index, ReadScope::Whole(), working, extras, tree);
 }
 
-bool CommitPartialRead(int index, const ReadScope& scope, ProfileRecord& working, const ProfileReadExtras& extras)
+bool CommitPartialRead(ProfileState& state, int index, const ReadScope& scope, ProfileRecord& working, const ProfileReadExtras& extras)
 {
-    return Commit(index, scope, working, extras, nullptr);
+    return Commit(state, index, scope, working, extras, nullptr);
 }
 
 }  // namespace zorvan

@@ -78,16 +78,16 @@ bool GetProfilePart(CUSBDriver& link, const std::atomic<bool>& abort, const Read
 // macro names of the keys read). Profile `index` keeps, for the local store, the record as it
 // was before (ProfileState::storeRecord): a partial read never reaches the store, while the
 // edits made afterwards do.
-bool CommitPartialRead(int index, const ReadScope& scope, ProfileRecord& working, const ProfileReadExtras& extras);
+bool CommitPartialRead(ProfileState& state, int index, const ReadScope& scope, ProfileRecord& working, const ProfileReadExtras& extras);
 
 // After a successful GetProfile: merges the macros read into the macro library (MergeDeviceMacro:
 // the key's own macro or a macro of the same name and events is kept, anything else is added;
 // no library macro is overwritten; `tree` is the macro tree to keep in step, if any) and gives
 // each macro key the id of the library macro that holds its macro; then, under the profile
 // lock, applies what the mouse reported during the read over `working` (those reports are
-// newer), copies it into profile `index`, makes it the current profile, takes the macro names
+// newer), copies it into profile `index` of `state`, makes it the current profile, takes the macro names
 // and sets the current DPI level (the level an event reported during the read, else byte 04 as read).
 // False (nothing changes) when profile `index` does not exist.
-bool CommitProfileRead(int index, ProfileRecord& working, const ProfileReadExtras& extras, MacroTree* tree = nullptr);
+bool CommitProfileRead(ProfileState& state, int index, ProfileRecord& working, const ProfileReadExtras& extras, MacroTree* tree = nullptr);
 
 }  // namespace zorvan

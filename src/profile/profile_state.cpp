@@ -15,108 +15,92 @@ int DpiLevelFromMouse(int value, int levels)
     return -1;
 }
 
-ProfileState& Profiles()
+bool ProfileState::EditCurrent(const std::function<void(ProfileRecord&)>& edit)
 {
-    static ProfileState state;
-    return state;
-}
-
-bool EditCurrentProfile(const std::function<void(ProfileRecord&)>& edit)
-{
-    ProfileState& state = Profiles();
-    std::lock_guard lock(state.profileLock);
-    ProfileRecord* current = state.profiles.Current();
+    std::lock_guard lock(profileLock);
+    ProfileRecord* current = profiles.Current();
     if (current == nullptr)
         return false;
-    if (state.storeRecord && state.storeRecord->first == state.profiles.CurrentIndex())
-        edit(state.storeRecord->second);
+    if (storeRecord && storeRecord->first == profiles.CurrentIndex())
+        edit(storeRecord->second);
     edit(*current);
     return true;
 }
 
-bool EditCurrentProfileFromMouse(const std::function<void(ProfileRecord&)>& edit)
+bool ProfileState::EditCurrentFromMouse(const std::function<void(ProfileRecord&)>& edit)
 {
-    ProfileState& state = Profiles();
-    std::lock_guard lock(state.profileLock);
-    if (state.reportsDuringRead.recording)
-        state.reportsDuringRead.edits.push_back(edit);
-    ProfileRecord* current = state.profiles.Current();
+    std::lock_guard lock(profileLock);
+    if (reportsDuringRead.recording)
+        reportsDuringRead.edits.push_back(edit);
+    ProfileRecord* current = profiles.Current();
     if (current == nullptr)
         return false;
     edit(*current);
     return true;
 }
 
-void SetDpiLevelFromMouse(int level)
+void ProfileState::SetDpiLevelFromMouse(int level)
 {
-    ProfileState& state = Profiles();
-    std::lock_guard lock(state.profileLock);
-    if (state.reportsDuringRead.recording)
-        state.reportsDuringRead.dpiLevel = level;
-    Profiles().dpiLevel.store(level);
+    std::lock_guard lock(profileLock);
+    if (reportsDuringRead.recording)
+        reportsDuringRead.dpiLevel = level;
+    dpiLevel.store(level);
 }
 
-void StartKeepingReports()
+void ProfileState::StartKeepingReports()
 {
-    ProfileState& state = Profiles();
-    std::lock_guard lock(state.profileLock);
-    state.reportsDuringRead = {};
-    state.reportsDuringRead.recording = true;
+    std::lock_guard lock(profileLock);
+    reportsDuringRead = {};
+    reportsDuringRead.recording = true;
 }
 
-void StopKeepingReports()
+void ProfileState::StopKeepingReports()
 {
-    ProfileState& state = Profiles();
-    std::lock_guard lock(state.profileLock);
-    state.reportsDuringRead = {};
+    std::lock_guard lock(profileLock);
+    reportsDuringRead = {};
 }
 
-std::optional<ProfileRecord> CurrentProfileCopy()
+std::optional<ProfileRecord> ProfileState::CurrentCopy()
 {
-    ProfileState& state = Profiles();
-    std::lock_guard lock(state.profileLock);
-    const ProfileRecord* current = state.profiles.Current();
+    std::lock_guard lock(profileLock);
+    const ProfileRecord* current = profiles.Current();
     if (current == nullptr)
         return std::nullopt;
     return *current;
 }
 
-ProfileView CurrentView()
+ProfileView ProfileState::View()
 {
-    ProfileState& state = Profiles();
-    std::lock_guard lock(state.profileLock);
+    std::lock_guard lock(profileLock);
     ProfileView view;
-    view.index = state.profiles.CurrentIndex();
-    if (const ProfileRecord* current = state.profiles.Current())
+    view.index = profiles.CurrentIndex();
+    if (const ProfileRecord* current = profiles.Current())
         view.profile = *current;
-    view.dpiLevel = state.dpiLevel.load();
+    view.dpiLevel = dpiLevel.load();
     return view;
 }
 
-std::optional<ProfileRecord> ProfileCopy(int index)
+std::optional<ProfileRecord> ProfileState::Copy(int index)
 {
-    ProfileState& state = Profiles();
-    std::lock_guard lock(state.profileLock);
-    const ProfileRecord* record = state.profiles.At(index);
+    std::lock_guard lock(profileLock);
+    const ProfileRecord* record = profiles.At(index);
     if (record == nullptr)
         return std::nullopt;
     return *record;
 }
 
-std::optional<ModelIds> LoadedStoreModel()
+std::optional<ModelIds> ProfileState::LoadedStoreModel()
 {
-    ProfileState& state = Profiles();
-    std::lock_guard lock(state.profileLock);
-    if (!state.profiles.IsLoaded())
+    std::lock_guard lock(profileLock);
+    if (!profiles.IsLoaded())
         return std::nullopt;
-    return state.storeModel;
+    return storeModel;
 }
 
-MacroNameTable MacroNamesCopy()
+MacroNameTable ProfileState::MacroNamesCopy()
 {
-    ProfileState& state = Profiles();
-    std::lock_guard lock(state.profileLock);
-    return state.macroNames;
+    std::lock_guard lock(profileLock);
+    return macroNames;
 }
 
 }  // namespace zorvan

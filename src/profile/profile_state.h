@@ -5,8 +5,8 @@
 //
 // Threads: the user-interface thread edits the profiles; the apply worker copies the current
 // profile when it starts a request; the profile read copies its result back. Every access to
-// the profile list and the macro names therefore happens under `profileLock` (the helpers
-// below take it), and nobody keeps a pointer into the list after releasing it.
+// the profile list and the macro names therefore happens under `profileLock` (the member functions
+// take it), and nobody keeps a pointer into the list after releasing it.
 #include "profile/profile_list.h"
 #include "profile/profile_record.h"
 
@@ -38,6 +38,16 @@ struct ModelIds {
     friend bool operator==(const ModelIds&, const ModelIds&) = default;
 };
 
+// What the pages and zorvanctl show: the current profile, its position (0..3, -1 without one)
+// and the current DPI level, copied together.
+struct ProfileView {
+    int index = -1;
+    std::optional<ProfileRecord> profile;
+    int dpiLevel = -1;
+};
+
+// Owned by the device session (one per session: the window's, zorvanctl's, a test's); the
+// pages and zorvanctl reach it only through the settings editor.
 struct ProfileState {
     // Guards `profiles`, `storeModel`, `macroNames` and `storeRecord`. Held only for memory copies, never for I/O.
     std::mutex profileLock;
@@ -71,45 +81,31 @@ struct ProfileState {
     // Held by one profile read for its whole duration; `working` is used only under it.
     std::mutex readLock;
     ProfileRecord working{};
+
+    // Runs `edit` on the current profile under the profile lock (first on the store's record of
+    // it, while the current profile holds a partial read: see storeRecord). False (nothing runs)
+    // without a current profile. `edit` must not take the profile lock itself.
+    bool EditCurrent(const std::function<void(ProfileRecord&)>& edit);
+
+    // What the mouse reported by itself: runs `edit` on the current profile (false without one)
+    // and, while a profile read runs, keeps it for the read's commit (see ReportsDuringRead).
+    bool EditCurrentFromMouse(const std::function<void(ProfileRecord&)>& edit);
+    // The current DPI level the mouse reported by an event; kept over the read's level the same way.
+    void SetDpiLevelFromMouse(int level);
+    // A profile read starts keeping what the mouse reports (it reads the mouse from now on), or
+    // stops and drops it (the read failed; a committed read has used it).
+    void StartKeepingReports();
+    void StopKeepingReports();
+
+    // A copy of the current profile, or nothing.
+    std::optional<ProfileRecord> CurrentCopy();
+    ProfileView View();
+    // A copy of profile `index` (0..3), or nothing.
+    std::optional<ProfileRecord> Copy(int index);
+    // The model whose profiles are loaded, or nothing when no profiles are.
+    std::optional<ModelIds> LoadedStoreModel();
+    // A copy of the macro names read from the mouse.
+    MacroNameTable MacroNamesCopy();
 };
-
-// The process-wide profile state.
-ProfileState& Profiles();
-
-// Runs `edit` on the current profile under the profile lock (first on the store's record of it,
-// while the current profile holds a partial read: see storeRecord). False (nothing runs)
-// without a current profile. `edit` must not take the profile lock itself.
-bool EditCurrentProfile(const std::function<void(ProfileRecord&)>& edit);
-
-// What the mouse reported by itself: runs `edit` on the current profile (false without one) and,
-// while a profile read runs, keeps it for the read's commit (see ReportsDuringRead).
-bool EditCurrentProfileFromMouse(const std::function<void(ProfileRecord&)>& edit);
-// The current DPI level the mouse reported by an event; kept over the read's level the same way.
-void SetDpiLevelFromMouse(int level);
-// A profile read starts keeping what the mouse reports (it reads the mouse from now on), or
-// stops and drops it (the read failed; a committed read has used it).
-void StartKeepingReports();
-void StopKeepingReports();
-
-// A copy of the current profile, or nothing.
-std::optional<ProfileRecord> CurrentProfileCopy();
-
-// What the pages and zorvanctl show: the current profile, its position (0..3, -1 without one)
-// and the current DPI level, copied together.
-struct ProfileView {
-    int index = -1;
-    std::optional<ProfileRecord> profile;
-    int dpiLevel = -1;
-};
-ProfileView CurrentView();
-
-// A copy of profile `index` (0..3), or nothing.
-std::optional<ProfileRecord> ProfileCopy(int index);
-
-// The model whose profiles are loaded, or nothing when no profiles are.
-std::optional<ModelIds> LoadedStoreModel();
-
-// A copy of the macro names read from the mouse.
-MacroNameTable MacroNamesCopy();
 
 }  // namespace zorvan

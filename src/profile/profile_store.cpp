@@ -102,7 +102,7 @@ bool SaveCID(const QString& dataDir)
     return MyCreateFile(CidFile(dataDir), bytes).Ok();
 }
 
-bool LoadPro(const QString& dataDir)
+bool LoadPro(ProfileState& state, const QString& dataDir)
 {
     const DeviceDescription* device = CurrentDevice();
     if (device == nullptr)
@@ -128,7 +128,6 @@ bool LoadPro(const QString& dataDir)
         allKept = false;
     }
     {
-        ProfileState& state = Profiles();
         std::lock_guard lock(state.profileLock);
         state.profiles.Assign(records, currentId);
         state.storeModel = ModelIds{device->CID, device->MID};
@@ -138,26 +137,25 @@ bool LoadPro(const QString& dataDir)
     return allKept;
 }
 
-bool SavePro(const QString& dataDir)
+bool SavePro(ProfileState& state, const QString& dataDir)
 {
     const DeviceDescription* device = CurrentDevice();
     if (device == nullptr)
         return false;
-    return SaveProfileStore(ModelIds{device->CID, device->MID}, dataDir);
+    return SaveProfileStore(state, ModelIds{device->CID, device->MID}, dataDir);
 }
 
-bool SaveLoadedProfiles(const QString& dataDir)
+bool SaveLoadedProfiles(ProfileState& state, const QString& dataDir)
 {
-    if (const std::optional<ModelIds> model = LoadedStoreModel())
-        return SaveProfileStore(*model, dataDir);
-    return SavePro(dataDir);
+    if (const std::optional<ModelIds> model = state.LoadedStoreModel())
+        return SaveProfileStore(state, *model, dataDir);
+    return SavePro(state, dataDir);
 }
 
-bool SaveProfileStore(const ModelIds& model, const QString& dataDir)
+bool SaveProfileStore(ProfileState& state, const ModelIds& model, const QString& dataDir)
 {
     QByteArray bytes;
     {
-        ProfileState& state = Profiles();
         std::lock_guard lock(state.profileLock);
         const ProfileRecord* current = state.profiles.Current();
         if (current == nullptr)

@@ -24,24 +24,24 @@ void LoadCID(const QString& dataDir = Paths().dataDir);
 // Writes the current device's CID and MID to "CID.dct" (nothing without a current device).
 bool SaveCID(const QString& dataDir = Paths().dataDir);
 
-// Loads the current device's store into the session's profile list (under the profile lock)
+// Loads the current device's store into `state`'s profile list (under the profile lock)
 // and picks the current profile; a missing, wrongly sized or unreadable store gives four new
 // profiles named "<tc_msg35> 1".."<tc_msg35> 4", and a record of the store that is not a
 // profile (magic, id 0) is replaced by the new profile of its place. Also copies the current
 // device's key tables into the default key table, and notes the model the profiles belong to. False without a current device (nothing
 // changes) and when new profiles were made.
-bool LoadPro(const QString& dataDir = Paths().dataDir);
+bool LoadPro(ProfileState& state, const QString& dataDir = Paths().dataDir);
 
 // Writes the current profile's id and the four records to the current device's store. False
 // (the old file stays) without a current profile or device, or when writing fails.
-bool SavePro(const QString& dataDir = Paths().dataDir);
+bool SavePro(ProfileState& state, const QString& dataDir = Paths().dataDir);
 
 // The same, to the store of `model` (the model the profiles belong to, which is no longer the
 // current device once another model was identified).
-bool SaveProfileStore(const ModelIds& model, const QString& dataDir = Paths().dataDir);
+bool SaveProfileStore(ProfileState& state, const ModelIds& model, const QString& dataDir = Paths().dataDir);
 
-// The profiles to the store of the model they were loaded for (see LoadedStoreModel); as SavePro
+// The profiles to the store of the model they were loaded for (see ProfileState::LoadedStoreModel); as SavePro
 // when they were not loaded from a store.
-bool SaveLoadedProfiles(const QString& dataDir = Paths().dataDir);
+bool SaveLoadedProfiles(ProfileState& state, const QString& dataDir = Paths().dataDir);
 
 }  // namespace zorvan

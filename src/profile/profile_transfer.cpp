@@ -8,7 +8,6 @@
 #include "macro/time_stamp_id.h"
 #include "profile/function_codes.h"
 #include "profile/profile_import_fit.h"
-#include "profile/profile_state.h"
 #include "text/language_texts.h"
 
 #include <QFile>
@@ -122,11 +121,11 @@ bool MergeFileMacros(ProfileRecord& record, const std::array<StMacro, kProfileEx
 
 }  // namespace
 
-bool ExportProfile(const QString& filePath)
+bool ExportProfile(ProfileState& state, const QString& filePath)
 {
-    const int level = Profiles().dpiLevel.load();
+    const int level = state.dpiLevel.load();
     ProfileRecord record{};
-    if (!EditCurrentProfile([&](ProfileRecord& current) {
+    if (!state.EditCurrent([&](ProfileRecord& current) {
             current.savedDpiLevel = level;
             record = current;
         }))
@@ -154,9 +153,9 @@ bool ExportProfile(const QString& filePath)
     return true;
 }
 
-std::optional<ProfileImport> ImportProfile(const QString& filePath, bool underPid)
+std::optional<ProfileImport> ImportProfile(ProfileState& state, const QString& filePath, bool underPid)
 {
-    const std::optional<ProfileRecord> current = CurrentProfileCopy();
+    const std::optional<ProfileRecord> current = state.CurrentCopy();
     if (!current)
         return std::nullopt;
     const DeviceDescription* currentDevice = CurrentDevice();
@@ -195,7 +194,7 @@ std::optional<ProfileImport> ImportProfile(const QString& filePath, bool underPi
     if (!MergeFileMacros(record, fileMacros))
         return std::nullopt;
 
-    if (!EditCurrentProfile([&record](ProfileRecord& target) {
+    if (!state.EditCurrent([&record](ProfileRecord& target) {
             const uint32_t ownId = target.id;
             target = record;
             target.id = ownId;
@@ -206,7 +205,7 @@ std::optional<ProfileImport> ImportProfile(const QString& filePath, bool underPi
     const int levels = currentDevice != nullptr ? std::min(device.DpiLevelCount, kDpiLevels) : kDpiLevels;
     if (level < 0 || level >= levels)
         level = 0;
-    Profiles().dpiLevel.store(level);
+    state.dpiLevel.store(level);
     if (!fit.changes.isEmpty())
         ShowMessage(QStringLiteral("Warning"), QStringLiteral("The imported profile was changed to fit this mouse:\n") +
                                                    fit.changes.join(u'\n'));

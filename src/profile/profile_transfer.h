@@ -3,6 +3,7 @@
 // the record, then up to ten 834-byte macro records). The file dialogs are the caller's; these
 // take the chosen path. Failures the user must see are shown through ShowMessage.
 #include "profile/apply_request.h"
+#include "profile/profile_state.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,11 +15,11 @@ namespace zorvan {
 constexpr qsizetype kProfileExportSize = 10444;
 constexpr int kProfileExportMacros = 10;
 
-// Writes the current profile (with the current DPI level in its saved-level field) and the
+// Writes the current profile of `state` (with the current DPI level in its saved-level field) and the
 // library macros its macro keys use to `filePath`, each macro once (keys sharing a macro share
 // its record), at most ten. "Create profile failed." when the file cannot be written. False
 // without a current profile or on failure.
-bool ExportProfile(const QString& filePath);
+bool ExportProfile(ProfileState& state, const QString& filePath);
 
 // What a successful import asks of its caller.
 struct ProfileImport {
@@ -26,13 +27,13 @@ struct ProfileImport {
     QStringList changes;   // what was changed to fit the mouse (also shown, see ImportProfile)
 };
 
-// Reads `filePath` and makes it the current profile (keeping the current profile's id), after
+// Reads `filePath` and makes it the current profile of `state` (keeping the current profile's id), after
 // merging its macros into the library (same id → the library macro is overwritten; otherwise
 // added with a new id) and fitting it to the current model (FitImportToModel; the changes are
 // shown in one "Warning" message). `underPid`: the mouse was found under the option PID, so its
 // power settings are not written. Refused (nothing changes) for an unreadable file, for a
 // record that is not a profile, or when the profile cannot be fitted. The settings editor
 // runs it (no import while a profile read runs) and posts the request.
-std::optional<ProfileImport> ImportProfile(const QString& filePath, bool underPid = false);
+std::optional<ProfileImport> ImportProfile(ProfileState& state, const QString& filePath, bool underPid = false);
 
 }  // namespace zorvan

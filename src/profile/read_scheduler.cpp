@@ -12,8 +12,8 @@
 
 namespace zorvan {
 
-ReadScheduler::ReadScheduler(CUSBDriver& link, ShortExchanges& exchanges, QObject* parent)
-    : QObject(parent), link_(link), exchanges_(exchanges)
+ReadScheduler::ReadScheduler(ProfileState& state, CUSBDriver& link, ShortExchanges& exchanges, QObject* parent)
+    : QObject(parent), state_(state), link_(link), exchanges_(exchanges)
 {
     takeOverTimer_.setSingleShot(true);
     connect(&takeOverTimer_, &QTimer::timeout, this, &ReadScheduler::takeOverDue);
@@ -60,29 +60,28 @@ void ReadScheduler::Stop()
 void ReadScheduler::ReadCurCfgThread(const ReadScope& scope)
 {
     Log("ReadCurCfgThread Start");
-    ProfileState& state = Profiles();
     // A read that is still running stops at its next check; this one waits for it.
     abort_.store(true);
-    std::unique_lock readLock(state.readLock);
-    state.syncFlag.store(false);
+    std::unique_lock readLock(state_.readLock);
+    state_.syncFlag.store(false);
     abort_.store(false);
-    StartKeepingReports();
+    state_.StartKeepingReports();
 
     const int p = link_.GetCurProfile();
     Log("Mouse profile is %d", p);
     if (p >= 0 && p < ProfileList::kCount) {
-        if (const std::optional<ProfileRecord> target = ProfileCopy(p)) {
-            state.working = *target;
+        if (const std::optional<ProfileRecord> target = state_.Copy(p)) {
+            state_.working = *target;
             ProfileReadExtras extras;
             ProfileBytes bytes(p);
-            if (GetProfilePart(link_, abort_, scope, state.working, extras, &bytes)) {
+            if (GetProfilePart(link_, abort_, scope, state_.working, extras, &bytes)) {
                 Log("Init Pro OK");
                 if (!scope.whole) {
-                    if (CommitPartialRead(p, scope, state.working, extras))
+                    if (CommitPartialRead(state_, p, scope, state_.working, extras))
                         PostToThread(this, [this] { emit partReadSucceeded(); });
-                } else if (CommitProfileRead(p, state.working, extras)) {
+                } else if (CommitProfileRead(state_, p, state_.working, extras)) {
                     if (CurrentDevice() != nullptr)
-                        SaveLoadedProfiles();
+                        SaveLoadedProfiles(state_);
                     PostToThread(this, [this, bytes] {
                         // Bytes older than a read asked for since are not kept.
                         if (pending_ == 1 && keepLastRead_)
@@ -93,8 +92,8 @@ void ReadScheduler::ReadCurCfgThread(const ReadScope& scope)
             }
         }
     }
-    StopKeepingReports();
-    state.syncFlag.store(true);
+    state_.StopKeepingReports();
+    state_.syncFlag.store(true);
     PostToThread(this, [this] {
         --pending_;
         emit readFinished();

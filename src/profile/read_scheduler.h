@@ -22,7 +22,8 @@ namespace zorvan {
 class ReadScheduler : public QObject {
     Q_OBJECT
 public:
-    ReadScheduler(CUSBDriver& link, ShortExchanges& exchanges, QObject* parent = nullptr);
+    // Reads into `state`, which must outlive the scheduler.
+    ReadScheduler(ProfileState& state, CUSBDriver& link, ShortExchanges& exchanges, QObject* parent = nullptr);
     ~ReadScheduler() override;
 
     // A device was identified: takeOverDue() after `delayMs`, unless a take-over is already due.
@@ -59,6 +60,7 @@ signals:
 private:
     void ReadCurCfgThread(const ReadScope& scope);
 
+    ProfileState& state_;
     CUSBDriver& link_;
     ShortExchanges& exchanges_;
     QTimer takeOverTimer_;

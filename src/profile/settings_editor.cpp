@@ -4,6 +4,9 @@
 #include "device/post_to_thread.h"
 #include "profile/profile_state.h"
 
+#include <memory>
+#include <utility>
+
 namespace zorvan {
 namespace {
 
@@ -24,12 +27,12 @@ std::optional<Edit> SettingsEditor::EditCurrent(const ProfileEdit& edit, bool al
     if (device == nullptr)
         return result;
     const bool underPid = session_.UnderPid();
-    ProfileState& state = Profiles();
+    ProfileState& state = session_.State();
     const int levelBefore = state.dpiLevel.load();
     int level = levelBefore;
     // Under the profile lock, so the level changes with the profile it belongs to.
-    EditCurrentProfile([&](ProfileRecord& profile) {
-        // Each record the edit runs on (the store's too, see EditCurrentProfile) starts from
+    state.EditCurrent([&](ProfileRecord& profile) {
+        // Each record the edit runs on (the store's too, see ProfileState::EditCurrent) starts from
         // the level as it was.
         level = levelBefore;
         EditTarget target{profile, level, *device, Options(), Config().sensors, Config().defaultKeys, underPid};
@@ -92,7 +95,7 @@ std::optional<ProfileImport> SettingsEditor::ImportProfile(const QString& path)
 {
     if (!session_.DesktopChangeAllowed())
         return std::nullopt;
-    std::optional<ProfileImport> imported = zorvan::ImportProfile(path, session_.UnderPid());
+    std::optional<ProfileImport> imported = zorvan::ImportProfile(session_.State(), path, session_.UnderPid());
     if (imported)
         session_.Post(imported->request);
     return imported;
@@ -100,7 +103,56 @@ std::optional<ProfileImport> SettingsEditor::ImportProfile(const QString& path)
 
 bool SettingsEditor::ExportProfile(const QString& path)
 {
-    return zorvan::ExportProfile(path);
+    return zorvan::ExportProfile(session_.State(), path);
+}
+
+void SettingsEditor::BackUpWholeMouse(bool fromLastRead, std::shared_ptr<const std::atomic<bool>> abort,
+                                      WholeMouseStep step, BackupDone done)
+{
+    struct Job {
+        std::optional<ProfileBytes> activeRead;
+        std::optional<MouseBackup> backup;
+        QString error;
+    };
+    // Copied now: the job makes the session forget them.
+    const auto job = std::make_shared<Job>(Job{fromLastRead ? session_.LastReadBytes() : std::nullopt, {}, {}});
+    if (!abort)
+        abort = std::make_shared<const std::atomic<bool>>(false);
+    session_.RunWholeMouseJob(
+        [job, abort, &state = session_.State(), &link = session_.Link(), step = std::move(step)] {
+            job->backup = ReadWholeMouse(state, link, *abort, step, job->error,
+                                         job->activeRead ? &*job->activeRead : nullptr);
+            return job->backup.has_value();
+        },
+        [job, done = std::move(done)](bool) {
+            if (done)
+                done(job->backup, job->error);
+        });
+}
+
+bool SettingsEditor::RestoreWholeMouse(const MouseBackup& backup, bool writeCheck, const std::function<bool()>& confirm,
+                                       WholeMouseStep step, RestoreDone done)
+{
+    if (!session_.SettingsChangeAllowed() || (confirm && !confirm()))
+        return false;
+    struct Job {
+        MouseBackup backup;
+        RestoreOptions options;
+        QString error;
+    };
+    const auto job = std::make_shared<Job>(Job{backup, RestoreOptions{session_.UnderPid(), writeCheck}, {}});
+    session_.RunWholeMouseJob(
+        [job, &link = session_.Link(), step = std::move(step)] {
+            return WriteWholeMouse(link, job->backup, job->options, step, job->error);
+        },
+        [job, &state = session_.State(), done = std::move(done)](bool ok) {
+            // The local copies follow the mouse.
+            if (ok)
+                TakeBackupIntoLocalProfiles(state, job->backup);
+            if (done)
+                done(ok, job->error);
+        });
+    return true;
 }
 
 bool SettingsEditor::Post(const ApplyRequest& request)

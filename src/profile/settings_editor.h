@@ -11,10 +11,14 @@
 #include "profile/apply_request.h"
 #include "profile/device_session.h"
 #include "profile/edit_target.h"
+#include "profile/mouse_backup.h"
 #include "profile/profile_state.h"
 #include "profile/profile_transfer.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace zorvan {
 
@@ -33,7 +37,7 @@ public:
     explicit SettingsEditor(DeviceSession& session) : session_(session) {}
 
     // What the pages and zorvanctl show of the profile state.
-    ProfileView View() const { return CurrentView(); }
+    ProfileView View() const { return session_.State().View(); }
 
     // A setting of the current profile.
     void ChangeSetting(const ProfileEdit& edit, ChangeDone done = {});
@@ -56,6 +60,23 @@ public:
     std::optional<ProfileImport> ImportProfile(const QString& path);
     // The current profile with its macros to a profile file (ExportProfile).
     bool ExportProfile(const QString& path);
+    // A backup of the whole mouse (ReadWholeMouse) as a whole-mouse job. With `fromLastRead`, the
+    // active profile is decoded from the bytes of the last whole read when nothing changed the
+    // mouse since (zorvanctl, whose take-over has just read it); the window, whose read may be
+    // hours old, reads it again. `done` gets the backup later, or nothing with what went wrong.
+    // `abort`, when given, ends it at its next read.
+    using BackupDone = std::function<void(const std::optional<MouseBackup>& backup, const QString& error)>;
+    void BackUpWholeMouse(bool fromLastRead, std::shared_ptr<const std::atomic<bool>> abort, WholeMouseStep step,
+                          BackupDone done);
+    // A whole-mouse restore: once the settings-change check allows it and `confirm` (when given)
+    // agrees, the four profiles of `backup` (which fits the current model) are written as a
+    // whole-mouse job (the power settings stay as they are under the option PID) and the local
+    // copies take them. False when refused or declined: nothing was asked of the mouse.
+    // Otherwise `done` gets the result later, with what went wrong on failure; the mouse's active
+    // profile is then for the caller to read again.
+    using RestoreDone = std::function<void(bool ok, const QString& error)>;
+    bool RestoreWholeMouse(const MouseBackup& backup, bool writeCheck, const std::function<bool()>& confirm,
+                           WholeMouseStep step, RestoreDone done);
     // Posts `request` whatever ApplyNow says (restore defaults).
     bool Post(const ApplyRequest& request);
     // `done` once the apply worker has written every request posted so far: the result of the

@@ -12,7 +12,6 @@
 #include "profile/key_area_writer.h"
 #include "profile/lighting_tables.h"
 #include "profile/profile_pauses.h"
-#include "profile/profile_state.h"
 #include "profile/system_pointer.h"
 
 #include <algorithm>
@@ -152,14 +151,14 @@ bool WritePairs(CUSBDriver& link, const WriteSnapshot& snapshot, uint32_t flags)
 
 }  // namespace
 
-std::optional<WriteSnapshot> TakeWriteSnapshot()
+std::optional<WriteSnapshot> TakeWriteSnapshot(ProfileState& state)
 {
-    std::optional<ProfileRecord> profile = CurrentProfileCopy();
+    std::optional<ProfileRecord> profile = state.CurrentCopy();
     if (!profile)
         return std::nullopt;
     WriteSnapshot snapshot;
     snapshot.profile = *profile;
-    snapshot.currentDpiLevel = Profiles().dpiLevel.load();
+    snapshot.currentDpiLevel = state.dpiLevel.load();
     std::vector<uint32_t> ids;
     for (int k = 0; k < kKeysPerSet; ++k) {
         const KeyAssignment* key = snapshot.profile.CurrentKey(k);

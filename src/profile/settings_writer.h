@@ -6,6 +6,7 @@
 #include "macro/st_macro.h"
 #include "profile/apply_request.h"
 #include "profile/profile_record.h"
+#include "profile/profile_state.h"
 
 #include <functional>
 #include <optional>
@@ -23,9 +24,9 @@ struct WriteSnapshot {
     std::vector<StMacro> macros;  // the library macros of the macro keys of the current key set
 };
 
-// A copy of the current profile (under the profile lock), the current DPI level and the library
+// A copy of `state`'s current profile (under the profile lock), the current DPI level and the library
 // macros its current key set uses; nothing without a current profile.
-std::optional<WriteSnapshot> TakeWriteSnapshot();
+std::optional<WriteSnapshot> TakeWriteSnapshot(ProfileState& state);
 
 // Called with 20, 60, 70, 80, 90 and 100 (in that order; 100 only on success).
 using ProgressCallback = std::function<void(int percent)>;

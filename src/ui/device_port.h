@@ -99,14 +99,22 @@ public:
     virtual bool ChangesPending() const { return false; }
     virtual void WritePending() {}
     virtual void DropPending() {}
-    // A job on the whole mouse (backup, restore), given the device link: run off this thread
-    // while reads and changes wait; `done` gets its result later on this thread. Without a
-    // live mouse behind the port it fails.
-    virtual void RunWholeMouseJob(std::function<bool(CUSBDriver& link)> job, std::function<void(bool ok)> done)
+    // The whole-mouse backup and restore of the settings editor (SettingsEditor::BackUpWholeMouse,
+    // RestoreWholeMouse), run off this thread while reads and changes wait. Without a live mouse
+    // behind the port they fail.
+    virtual void BackUpWholeMouse(WholeMouseStep step, SettingsEditor::BackupDone done)
     {
-        (void)job;
+        (void)step;
         if (done)
-            done(false);
+            done(std::nullopt, {});
+    }
+    virtual bool RestoreWholeMouse(const MouseBackup& backup, bool writeCheck, const std::function<bool()>& confirm,
+                                   WholeMouseStep step, SettingsEditor::RestoreDone done)
+    {
+        (void)backup, (void)writeCheck, (void)confirm, (void)step;
+        if (done)
+            done(false, {});
+        return true;
     }
 
 signals:

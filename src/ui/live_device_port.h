@@ -54,9 +54,14 @@ public:
     bool ChangesPending() const override { return session_->ChangesPending(); }
     void WritePending() override { session_->WritePending(); }
     void DropPending() override { session_->DropPending(); }
-    void RunWholeMouseJob(std::function<bool(CUSBDriver& link)> job, std::function<void(bool ok)> done) override
+    void BackUpWholeMouse(WholeMouseStep step, SettingsEditor::BackupDone done) override
     {
-        session_->RunWholeMouseJob([this, job = std::move(job)] { return job(stack_.Link()); }, std::move(done));
+        editor_->BackUpWholeMouse(false, nullptr, std::move(step), std::move(done));
+    }
+    bool RestoreWholeMouse(const MouseBackup& backup, bool writeCheck, const std::function<bool()>& confirm,
+                           WholeMouseStep step, SettingsEditor::RestoreDone done) override
+    {
+        return editor_->RestoreWholeMouse(backup, writeCheck, confirm, std::move(step), std::move(done));
     }
 
     DeviceBackend& Backend() { return stack_.Backend(); }

@@ -17,11 +17,14 @@
 namespace zorvan {
 namespace {
 
-using WholeMouseJob = std::function<bool(CUSBDriver& link, const WholeMouseStep& step)>;
+// Starts a job on the whole mouse that reports each profile done to `step` and its end to
+// `done`; false when it did not start.
+using WholeMouseStart = std::function<bool(const WholeMouseStep& step, std::function<void(bool ok)> done)>;
 
-// Runs `job` on the whole mouse behind the progress dialog: each profile done moves the bar by a
-// quarter. Returns once the job has ended (the dialog may have closed before).
-bool RunBehindProgress(QWidget* parent, DevicePort& port, const WholeMouseJob& job)
+// Runs the job `start` starts behind the progress dialog: each profile done moves the bar by a
+// quarter. Returns once the job has ended (the dialog may have closed before); nothing when it
+// did not start.
+std::optional<bool> RunBehindProgress(QWidget* parent, const WholeMouseStart& start)
 {
     CProgressDlg::Setup setup{SkinFile(QStringLiteral("progress_nr.png")), SkinFile(QStringLiteral("progress_ov.png")),
                               0, 100, 0, 45, 486, GetText("tc_msg12"), QRect(15, 12, 440, 20)};
@@ -33,12 +36,12 @@ bool RunBehindProgress(QWidget* parent, DevicePort& port, const WholeMouseJob& j
     };
     bool finished = false;
     bool ok = false;
-    port.RunWholeMouseJob([job, step](CUSBDriver& link) { return job(link, step); },
-                          [&](bool result) {
-                              ok = result;
-                              finished = true;
-                              progress.accept();
-                          });
+    if (!start(step, [&](bool result) {
+            ok = result;
+            finished = true;
+            progress.accept();
+        }))
+        return std::nullopt;
     if (!finished)
         progress.exec();
     while (!finished)
@@ -87,11 +90,15 @@ void BackUpMouse(QWidget* parent, DevicePort& port, const QString& path)
         QString error;
     };
     const auto shared = std::make_shared<Shared>();
-    const bool read = RunBehindProgress(parent, port, [shared](CUSBDriver& link, const WholeMouseStep& step) {
-        const std::atomic<bool> never{false};
-        shared->backup = ReadWholeMouse(link, never, step, shared->error);
-        return shared->backup.has_value();
-    });
+    const bool read = RunBehindProgress(parent, [&port, shared](const WholeMouseStep& step, std::function<void(bool)> done) {
+                          port.BackUpWholeMouse(step, [shared, done = std::move(done)](
+                                                          const std::optional<MouseBackup>& backup, const QString& why) {
+                              shared->backup = backup;
+                              shared->error = why;
+                              done(backup.has_value());
+                          });
+                          return true;
+                      }).value_or(false);
     QString error = shared->error;
     if (!read || !shared->backup) {
         Failed(parent, error);
@@ -115,24 +122,23 @@ void RestoreMouse(QWidget* parent, DevicePort& port, const QString& path)
         Failed(parent, error);
         return;
     }
-    if (!port.SettingsChangeAllowed() || !CMsgDlg::Confirm(parent, GetText("tc_backup4")))
+    const auto failure = std::make_shared<QString>();
+    const std::optional<bool> written =
+        RunBehindProgress(parent, [&](const WholeMouseStep& step, std::function<void(bool)> done) {
+            return port.RestoreWholeMouse(
+                *backup, true, [parent] { return CMsgDlg::Confirm(parent, GetText("tc_backup4")); }, step,
+                [failure, done = std::move(done)](bool ok, const QString& why) {
+                    *failure = why;
+                    done(ok);
+                });
+        });
+    if (!written)
         return;
-    struct Shared {
-        MouseBackup backup;
-        RestoreOptions options;
-        QString error;
-    };
-    const auto shared = std::make_shared<Shared>(Shared{*backup, RestoreOptions{port.UnderPid(), true}, {}});
-    const bool written = RunBehindProgress(parent, port, [shared](CUSBDriver& link, const WholeMouseStep& step) {
-        return WriteWholeMouse(link, shared->backup, shared->options, step, shared->error);
-    });
-    if (!written) {
-        Failed(parent, shared->error);
+    if (!*written) {
+        Failed(parent, *failure);
         return;
     }
-    // The local copies follow the mouse; the active profile is read again (its macros join the
-    // library) and the pages show it.
-    TakeBackupIntoLocalProfiles(*backup);
+    // The active profile is read again (its macros join the library) and the pages show it.
     port.SelectProfile(port.CurrentProfileIndex());
     CMsgDlg::Message(parent, GetText("tc_backup5"));
 }

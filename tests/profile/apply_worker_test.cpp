@@ -45,7 +45,7 @@ protected:
         return done_;
     }
 
-    ApplyWorker worker_;
+    ApplyWorker worker_{Profiles()};
     std::mutex mutex_;
     std::vector<std::pair<uint32_t, bool>> done_;
 };
@@ -88,7 +88,7 @@ TEST_F(ApplyWorkerTest, NoDeviceShowsTcMsg15AndDropsTheRequestUnlessItIsTheDeskt
 
 TEST_F(ApplyWorkerTest, FailedWriteShowsUpdateSettingsFailed)
 {
-    ASSERT_TRUE(EditCurrentProfile([](ProfileRecord& p) { p.pollingRate = 1000; }));
+    ASSERT_TRUE(Profiles().EditCurrent([](ProfileRecord& p) { p.pollingRate = 1000; }));
     worker_.Start(Link());
     worker_.Post(apply::kPollingRate, 0);
     ASSERT_TRUE(worker_.WaitIdle(10s));
@@ -136,12 +136,12 @@ TEST_F(ApplyWorkerTest, EditsWhileWritingReachTheMouseWhole)
         });
     };
     setVersion('A');
-    ASSERT_TRUE(EditCurrentProfile([](ProfileRecord& p) {
+    ASSERT_TRUE(Profiles().EditCurrent([](ProfileRecord& p) {
         KeyAssignment& key = *p.CurrentKey(1);
         key.dwFunID = kFunMacro;
         key.dwMacroID = id;
     }));
-    const int position = int(CurrentProfileCopy()->CurrentKey(1)->matrix);
+    const int position = int(Profiles().CurrentCopy()->CurrentKey(1)->matrix);
     ASSERT_GT(position, 0);
 
     worker_.Start(Link());
@@ -149,7 +149,7 @@ TEST_F(ApplyWorkerTest, EditsWhileWritingReachTheMouseWhole)
     std::thread ui([&] {
         for (int i = 0; !stop.load(); ++i) {
             setVersion(i % 2 == 0 ? 'B' : 'A');
-            EditCurrentProfile([i](ProfileRecord& p) {
+            Profiles().EditCurrent([i](ProfileRecord& p) {
                 p.lod = i % 3;
                 p.CurrentKey(0)->dwParameter = uint32_t(i);
             });

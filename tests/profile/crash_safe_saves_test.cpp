@@ -44,10 +44,10 @@ protected:
     {
         MouseTest::SetUp();
         Config().SetCurrentDeviceIndex(kModel);
-        LoadPro(dir_.Path());
+        LoadPro(Profiles(), dir_.Path());
         std::array<ProfileRecord, ProfileList::kCount> base{};
         for (int i = 0; i < ProfileList::kCount; ++i)
-            base[size_t(i)] = *ProfileCopy(i);
+            base[size_t(i)] = *Profiles().Copy(i);
         for (int v = 0; v < 2; ++v) {
             Version& version = versions_[size_t(v)];
             version.records = base;
@@ -81,9 +81,9 @@ protected:
             std::lock_guard lock(Profiles().profileLock);
             Profiles().profiles.Assign(version.records, version.records[0].id);
         }
-        SavePro(dir_.Path());
+        SavePro(Profiles(), dir_.Path());
         ReplaceMacro(version.macro);
-        ExportProfile(ExportPath());
+        ExportProfile(Profiles(), ExportPath());
     }
 
     // The bytes of the three files after version `v` was saved.

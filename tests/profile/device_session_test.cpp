@@ -22,10 +22,10 @@ class DeviceSessionTest : public test::SessionTest {
 protected:
     int CurrentIndex()
     {
-        std::lock_guard lock(zorvan::Profiles().profileLock);
-        return zorvan::Profiles().profiles.CurrentIndex();
+        std::lock_guard lock(Profiles().profileLock);
+        return Profiles().profiles.CurrentIndex();
     }
-    ProfileRecord Current() { return CurrentProfileCopy().value_or(ProfileRecord{}); }
+    ProfileRecord Current() { return Profiles().CurrentCopy().value_or(ProfileRecord{}); }
 };
 
 TEST_F(DeviceSessionTest, TakeOverReadsTheActiveProfileAndSavesTheStore)
@@ -111,7 +111,7 @@ TEST_F(DeviceSessionTest, ASecondProfileSwitchAbortsTheFirstRead)
     EXPECT_EQ(counts_.readFinished, 3);
     EXPECT_EQ(counts_.profileRead, 2) << "the take-over read and the second switch; the first switch was aborted";
     EXPECT_EQ(LogCount("Init Pro OK"), 2);
-    EXPECT_TRUE(zorvan::Profiles().syncFlag.load());
+    EXPECT_TRUE(Profiles().syncFlag.load());
 }
 
 // A profile file brought in through the editor waits for a running read (which would put the
@@ -124,9 +124,9 @@ TEST_F(DeviceSessionTest, AnImportIsRefusedWhileAReadRunsAndWrittenAfterIt)
     SettingsEditor& editor = Editor();
     const QString file = dir_.File(QStringLiteral("profile.qxa"));
     const int32_t rate = Current().pollingRate;
-    EditCurrentProfile([](ProfileRecord& p) { p.pollingRate = kRate250; });
+    Profiles().EditCurrent([](ProfileRecord& p) { p.pollingRate = kRate250; });
     ASSERT_TRUE(editor.ExportProfile(file));
-    EditCurrentProfile([rate](ProfileRecord& p) { p.pollingRate = rate; });
+    Profiles().EditCurrent([rate](ProfileRecord& p) { p.pollingRate = rate; });
 
     Notifier().PostMouseEvent(0, 3);
     Pump(100);
@@ -206,11 +206,11 @@ TEST_F(DeviceSessionTest, SettingsChangeCheck)
     ASSERT_TRUE(Connect());
     EXPECT_TRUE(Dev().SettingsChangeAllowed());
 
-    zorvan::Profiles().syncFlag = false;
+    Profiles().syncFlag = false;
     EXPECT_FALSE(Dev().SettingsChangeAllowed()) << "a read runs";
     EXPECT_TRUE(Shown(GetText("tc_adv_str15")));
     EXPECT_FALSE(Dev().DesktopChangeAllowed()) << "its end replaces the profile";
-    zorvan::Profiles().syncFlag = true;
+    Profiles().syncFlag = true;
 
     Mouse().SetLinked(false);
     EXPECT_FALSE(Dev().SettingsChangeAllowed()) << "the receiver has lost its mouse";
@@ -224,7 +224,7 @@ TEST_F(DeviceSessionTest, AnEditIsWrittenByTheWorkerAndTheLightingLockRefusesLig
     MakeSession();
     ASSERT_TRUE(Connect());
     Edit edit;
-    EditCurrentProfile([&](ProfileRecord& p) { edit = SetPollingRate(p, 500, *CurrentDevice()); });
+    Profiles().EditCurrent([&](ProfileRecord& p) { edit = SetPollingRate(p, 500, *CurrentDevice()); });
     ASSERT_TRUE(Dev().Apply(edit));
     ASSERT_TRUE(Dev().WaitApplied(std::chrono::seconds(5)));
     EXPECT_EQ(Memory(eeprom::kPollingRate, 2), (std::vector<uint8_t>{0x02, 0x53}));
@@ -233,7 +233,7 @@ TEST_F(DeviceSessionTest, AnEditIsWrittenByTheWorkerAndTheLightingLockRefusesLig
     Mouse().SetLightingLocked(true);
     LightChange change;
     change.mode = 2;
-    EditCurrentProfile([&](ProfileRecord& p) { edit = SetMainLight(p, change, *CurrentDevice(), Options()); });
+    Profiles().EditCurrent([&](ProfileRecord& p) { edit = SetMainLight(p, change, *CurrentDevice(), Options()); });
     ASSERT_TRUE(edit.IsChanged());
     EXPECT_EQ(Await([&](DeviceSession::Done done) { Dev().ApplyLighting(edit, done); }), false);
     EXPECT_TRUE(Shown(GetText("tc_adv_str29")));
@@ -258,7 +258,7 @@ TEST_F(DeviceSessionTest, WithApplyNowOffChangesWaitAndAreWrittenTogether)
     const std::vector<uint8_t> rate = Memory(eeprom::kPollingRate, 2);
     const auto apply = [&](const std::function<Edit(ProfileRecord&)>& change) {
         Edit edit;
-        EditCurrentProfile([&](ProfileRecord& p) { edit = change(p); });
+        Profiles().EditCurrent([&](ProfileRecord& p) { edit = change(p); });
         ASSERT_TRUE(Dev().Apply(edit));
     };
     const DeviceDescription device = *CurrentDevice();
@@ -340,7 +340,7 @@ TEST_F(DeviceSessionTest, RestoreDefaultsResetsProfileOneAndTheMouseAndIgnoresIt
     ASSERT_TRUE(Connect());
     const std::vector<uint8_t> factory = Memory(0, eeprom::kBaseAreaEnd);
     Edit edit;
-    EditCurrentProfile([&](ProfileRecord& p) { edit = SetPollingRate(p, 125, *CurrentDevice()); });
+    Profiles().EditCurrent([&](ProfileRecord& p) { edit = SetPollingRate(p, 125, *CurrentDevice()); });
     ASSERT_TRUE(Dev().Apply(edit));
     ASSERT_TRUE(Dev().WaitApplied(std::chrono::seconds(5)));
     ASSERT_NE(Memory(0, eeprom::kBaseAreaEnd), factory);
@@ -370,7 +370,7 @@ TEST_F(DeviceSessionTest, UnplugDuringAReadLeavesTheLocalCopyAndRecovers)
         counts_ = {};
         ASSERT_TRUE(Connect());
         // A profile the mouse does not hold, so a partial take-over would show.
-        EditCurrentProfile([](ProfileRecord& p) { p.ripple = 7; });
+        Profiles().EditCurrent([](ProfileRecord& p) { p.ripple = 7; });
         const ProfileRecord before = Current();
         Mouse().UnplugAtRequest(n);
         Notifier().PostMouseEvent(0, 3);
@@ -398,7 +398,7 @@ TEST_F(DeviceSessionTest, AnUnansweredReadEndsWithinItsTimeOutsAndTheNextOneWork
         ASSERT_TRUE(Connect());
         // The battery query follows the take-over; it must not take one of the faults.
         ASSERT_TRUE(RunUntil([&] { return counts_.power == 1; }, 3000));
-        EditCurrentProfile([](ProfileRecord& p) { p.ripple = 7; });
+        Profiles().EditCurrent([](ProfileRecord& p) { p.ripple = 7; });
         Mouse().InjectFault(fault, Options().Retry);
         Notifier().PostMouseEvent(0, 3);
         // Retry attempts of about a second each.
@@ -425,7 +425,7 @@ TEST_F(DeviceSessionTest, UnplugDuringAWholeProfileWriteShowsTheFailureAndRecove
     Mouse().SetPlugged(true);
     ASSERT_TRUE(RunUntil([&] { return counts_.profileRead == 2 && !Dev().Reading(); }, 15000));
     Edit edit;
-    EditCurrentProfile([&](ProfileRecord& p) { edit = SetPollingRate(p, 250, *CurrentDevice()); });
+    Profiles().EditCurrent([&](ProfileRecord& p) { edit = SetPollingRate(p, 250, *CurrentDevice()); });
     ASSERT_TRUE(Dev().Apply(edit));
     EXPECT_TRUE(Dev().WaitApplied(std::chrono::seconds(5)));
     EXPECT_EQ(Memory(eeprom::kPollingRate, 2), (std::vector<uint8_t>{0x04, 0x51}));

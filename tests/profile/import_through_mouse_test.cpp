@@ -59,13 +59,13 @@ protected:
         ShortenAnswerWait();
     }
     QString File() const { return dir_.File("profile.qxa"); }
-    void EditProfile(const std::function<void(ProfileRecord&)>& edit) { ASSERT_TRUE(EditCurrentProfile(edit)); }
-    ProfileRecord Current() const { return *CurrentProfileCopy(); }
+    void EditProfile(const std::function<void(ProfileRecord&)>& edit) { ASSERT_TRUE(Profiles().EditCurrent(edit)); }
+    ProfileRecord Current() { return *Profiles().CurrentCopy(); }
 
     // The request posted to an apply worker over the emulated mouse, as the session posts it.
     bool Write(const ApplyRequest& request)
     {
-        ApplyWorker worker;
+        ApplyWorker worker{Profiles()};
         std::atomic<int> result{-1};
         worker.SetDoneCallback([&result](const ApplyRequest&, bool ok) { result = ok ? 1 : 0; });
         worker.Start(Link());
@@ -77,7 +77,7 @@ protected:
     // The import and its write; the import's result.
     std::optional<ProfileImport> ImportAndWrite(bool underPid = false, bool* written = nullptr)
     {
-        std::optional<ProfileImport> imported = ImportProfile(File(), underPid);
+        std::optional<ProfileImport> imported = ImportProfile(Profiles(), File(), underPid);
         if (imported) {
             const bool ok = Write(imported->request);
             if (written != nullptr)
@@ -91,7 +91,7 @@ protected:
         std::atomic<bool> abort{false};
         ProfileRecord working = Current();
         ProfileReadExtras extras;
-        return GetProfile(Link(), abort, working, extras) && CommitProfileRead(0, working, extras);
+        return GetProfile(Link(), abort, working, extras) && CommitProfileRead(Profiles(), 0, working, extras);
     }
     bool ShownContaining(const QString& part) const
     {
@@ -155,7 +155,7 @@ TEST_F(ImportThroughTheMouse, ImportWritesEveryAreaTheModelHas)
             p.sleepTime = 900;
             p.lightOffMoving = 0;
         });
-        ASSERT_TRUE(ExportProfile(File()));
+        ASSERT_TRUE(ExportProfile(Profiles(), File()));
         // Mouse and local profile hold other values before the import.
         for (const Area& a : areas)
             Mouse().Poke(a.address, {5, 0x50});
@@ -197,7 +197,7 @@ TEST_F(ImportThroughTheMouse, ImportMapsTheLevelsToTheSensorOfTheMouse)
             p.dpiLevels[i].y = fileLevels[i].y;
         }
     });
-    ASSERT_TRUE(ExportProfile(File()));
+    ASSERT_TRUE(ExportProfile(Profiles(), File()));
 
     Use(kModel3325);
     const SensorDpiTable* table = Config().sensors.Find(0x3325);
@@ -242,12 +242,12 @@ TEST_F(ImportThroughTheMouse, ImportMapsTheLevelsToTheSensorOfTheMouse)
 TEST_F(ImportThroughTheMouse, ImportIsRefusedWhenTheSensorOffersNothing)
 {
     Use(kModel3325);
-    ASSERT_TRUE(ExportProfile(File()));
+    ASSERT_TRUE(ExportProfile(Profiles(), File()));
     Config().devices[size_t(kModel3325)].Sensor = 0x7777;
     const ProfileRecord before = Current();
     const Bytes mouseBefore = Mouse().Memory(0, eeprom::kProfileSize);
     messages_.emplace();
-    EXPECT_FALSE(ImportProfile(File()));
+    EXPECT_FALSE(ImportProfile(Profiles(), File()));
     EXPECT_TRUE(ShownContaining(QStringLiteral("the sensor of this mouse (0x7777) offers no DPI values")));
     const ProfileRecord after = Current();
     EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
@@ -288,7 +288,7 @@ TEST_F(ImportThroughTheMouse, MacroKeysTravelWithOneRecordPerMacro)
         EditProfile([](ProfileRecord& p) { p.currentKeySet = 2; });
         AssignMacro(2, 0, 0x201);
         AssignMacro(2, 1, 0x202);
-        ASSERT_TRUE(ExportProfile(File()));
+        ASSERT_TRUE(ExportProfile(Profiles(), File()));
         const QByteArray image = test::ReadFile(File());
         ASSERT_EQ(image.size(), kProfileExportSize);
         for (int slot = 0; slot < kProfileExportMacros; ++slot) {
@@ -341,7 +341,7 @@ TEST_F(ImportThroughTheMouse, UnplugAtEveryRequestOfTheImportsWrite)
         p.lod = 2;
         p.pollingRate = 0x250;
     });
-    ASSERT_TRUE(ExportProfile(File()));
+    ASSERT_TRUE(ExportProfile(Profiles(), File()));
     const ProfileRecord exported = Current();
     ProfileRecord before = exported;
     before.pollingRate = 0x125;

@@ -52,9 +52,9 @@ protected:
                 r.events[i] = events[i];
         });
     }
-    static void SetKey(int key, uint32_t macroId)
+    void SetKey(int key, uint32_t macroId)
     {
-        ASSERT_TRUE(EditCurrentProfile([&](ProfileRecord& p) {
+        ASSERT_TRUE(Profiles().EditCurrent([&](ProfileRecord& p) {
             KeyAssignment* k = p.CurrentKey(key);
             k->dwFunID = macroId != 0 ? 0x05000000 : 0x01000011;
             k->dwMacroID = macroId;
@@ -62,19 +62,19 @@ protected:
     }
     bool WriteKeys()
     {
-        const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot();
+        const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot(Profiles());
         return snapshot && WriteSettings(Link(), *snapshot, apply::kKeys, apply::kAll);
     }
     bool ReadAndCommit()
     {
         std::atomic<bool> abort{false};
-        ProfileRecord working = *CurrentProfileCopy();
+        ProfileRecord working = *Profiles().CurrentCopy();
         ProfileReadExtras extras;
-        return GetProfile(Link(), abort, working, extras) && CommitProfileRead(0, working, extras);
+        return GetProfile(Link(), abort, working, extras) && CommitProfileRead(Profiles(), 0, working, extras);
     }
     // The macro slots of the two keys.
     Bytes Slots() { return Mouse().Memory(eeprom::kMacroBlocks + eeprom::kMacroBlockSize * kKeyA, 2 * eeprom::kMacroBlockSize); }
-    static uint32_t KeyMacro(int key) { return CurrentProfileCopy()->CurrentKey(key)->dwMacroID; }
+    uint32_t KeyMacro(int key) { return Profiles().CurrentCopy()->CurrentKey(key)->dwMacroID; }
 
 private:
     ProfilePauses savedPauses_;

@@ -75,7 +75,7 @@ protected:
         const int active = Active();
         ASSERT_TRUE(Link().SetCurProfile(p));
         WriteSnapshot snapshot;
-        snapshot.profile = *ProfileCopy(p);
+        snapshot.profile = *Profiles().Copy(p);
         edit(snapshot.profile);
         snapshot.currentDpiLevel = 1;
         const uint32_t id = kMacroId;
@@ -118,7 +118,7 @@ protected:
     {
         std::atomic<bool> abort{false};
         QString text;
-        std::optional<MouseBackup> backup = ReadWholeMouse(Link(), abort, {}, text);
+        std::optional<MouseBackup> backup = ReadWholeMouse(Profiles(), Link(), abort, {}, text);
         if (error)
             *error = text;
         return backup;
@@ -150,7 +150,7 @@ TEST_F(WholeMouse, BackupChangesRestoreGiveTheFourImagesBackByteForByte)
     std::atomic<bool> abort{false};
     QString error;
     const std::optional<MouseBackup> backup =
-        ReadWholeMouse(Link(), abort, [&steps](const QString& step) { steps.push_back(step); }, error);
+        ReadWholeMouse(Profiles(), Link(), abort, [&steps](const QString& step) { steps.push_back(step); }, error);
     ASSERT_TRUE(backup) << error.toStdString();
     EXPECT_EQ(Active(), 2) << "the profile that was active is active again";
     EXPECT_EQ(backup->activeProfile, 2);
@@ -201,10 +201,10 @@ TEST_F(WholeMouse, TheActiveProfileReadJustBeforeIsNotReadAgain)
     ASSERT_TRUE(Link().SetCurProfile(kActive));
     std::atomic<bool> abort{false};
     ProfileBytes bytes(kActive);
-    ProfileRecord working = *ProfileCopy(kActive);
+    ProfileRecord working = *Profiles().Copy(kActive);
     ProfileReadExtras extras;
     const int oneRead = RequestsOf([&] { ASSERT_TRUE(GetProfile(Link(), abort, working, extras, &bytes)); });
-    ASSERT_TRUE(CommitProfileRead(kActive, working, extras));
+    ASSERT_TRUE(CommitProfileRead(Profiles(), kActive, working, extras));
 
     std::optional<MouseBackup> readAll;
     const int allFour = RequestsOf([&] { readAll = Backup(); });
@@ -222,7 +222,7 @@ TEST_F(WholeMouse, TheActiveProfileReadJustBeforeIsNotReadAgain)
         SCOPED_TRACE(c.name);
         QString error;
         std::optional<MouseBackup> backup;
-        EXPECT_EQ(RequestsOf([&] { backup = ReadWholeMouse(Link(), abort, {}, error, &c.bytes); }), c.requests);
+        EXPECT_EQ(RequestsOf([&] { backup = ReadWholeMouse(Profiles(), Link(), abort, {}, error, &c.bytes); }), c.requests);
         ASSERT_TRUE(backup) << error.toStdString();
         EXPECT_EQ(EncodeBackup(*backup), EncodeBackup(*readAll));
         EXPECT_EQ(Active(), kActive);
@@ -323,7 +323,7 @@ TEST_F(WholeMouse, TheWriteCheckFindsAWriteTheMouseDidNotKeep)
 
 TEST_F(WholeMouse, TheApplyWorkerChecksTheRequestsThatAskForIt)
 {
-    ASSERT_TRUE(EditCurrentProfile([](ProfileRecord& p) { p.pollingRate = kRate250; }));
+    ASSERT_TRUE(Profiles().EditCurrent([](ProfileRecord& p) { p.pollingRate = kRate250; }));
     struct Case {
         const char* name;
         uint32_t flags;
@@ -339,7 +339,7 @@ TEST_F(WholeMouse, TheApplyWorkerChecksTheRequestsThatAskForIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages_.emplace();
-        ApplyWorker worker;
+        ApplyWorker worker{Profiles()};
         std::atomic<int> result{-1};
         worker.SetDoneCallback([&result](const ApplyRequest&, bool ok) { result = ok ? 1 : 0; });
         worker.Start(Link());

@@ -121,23 +121,11 @@ void MouseTest::SetUp()
     ASSERT_TRUE(LoadConfiguration(DefaultDataDir() + "cfg.ini", dir_.File("Log.txt"), Config()));
     ResetLog();
     Paths().dataDir = dir_.Path();
-    ProfileState& state = Profiles();
-    {
-        std::lock_guard lock(state.profileLock);
-        state.profiles.Clear();
-        state.macroNames = {};
-    }
-    state.syncFlag = true;
-    Profiles().dpiLevel = -1;
 }
 
 void MouseTest::TearDown()
 {
     mouse_.reset();
-    {
-        std::lock_guard lock(Profiles().profileLock);
-        Profiles().profiles.Clear();
-    }
     messages_.reset();
     Paths() = savedPaths_;
     ProfileTest::TearDown();
@@ -157,7 +145,7 @@ void MouseTest::UseModel(int index, std::chrono::milliseconds latency)
 {
     mouse_.reset();
     Config().SetCurrentDeviceIndex(index);
-    LoadPro(dir_.Path());
+    LoadPro(Profiles(), dir_.Path());
     mouse_ = std::make_unique<EmulatedMouse>(Config().devices[size_t(index)], latency);
 }
 

@@ -10,6 +10,7 @@
 #include "device/reply_queue.h"
 #include "device/thread_set.h"
 #include "device/usb_driver.h"
+#include "profile/profile_state.h"
 #include "profile_fixture.h"
 #include "support/test_support.h"
 
@@ -72,6 +73,8 @@ protected:
 
     EmulatedMouse& Mouse() { return *mouse_; }
     CUSBDriver& Link() { return mouse_->Link(); }
+    // The profile state the tests' reads, writes and stores use, made anew for each test.
+    ProfileState& Profiles() { return profiles_; }
     // The answer wait shortened, so lost answers cost little test time.
     void ShortenAnswerWait();
 
@@ -81,6 +84,7 @@ protected:
     TempDir dir_;
 
 private:
+    ProfileState profiles_;
     std::unique_ptr<EmulatedMouse> mouse_;
     AppPaths savedPaths_;
 };

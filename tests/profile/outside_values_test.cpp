@@ -68,7 +68,7 @@ TEST_F(OutsideValues, ADefaultLevelBeyondTheLevelsIsTheLastLevelAfterRestoreDefa
     for (const int defaultLevel : {40, -3}) {
         device.DefaultLevel = defaultLevel;
         Dev().ResetProfileToDefaults();
-        const int levels = CurrentProfileCopy()->LevelCount();
+        const int levels = Profiles().CurrentCopy()->LevelCount();
         EXPECT_EQ(Profiles().dpiLevel.load(), defaultLevel < 0 ? 0 : levels - 1) << defaultLevel;
     }
 }

@@ -30,7 +30,7 @@ protected:
 
     bool ReadPart(const ReadScope& scope, ProfileRecord& working)
     {
-        working = *CurrentProfileCopy();
+        working = *Profiles().CurrentCopy();
         return GetProfilePart(Link(), abort_, scope, working, extras_);
     }
 
@@ -55,7 +55,7 @@ TEST_F(PartialRead, SettingsReadTheSettingsAndLeaveTheKeys)
     ProfileRecord working{};
     ASSERT_TRUE(ReadPart(ReadScope::Settings(), working));
     EXPECT_EQ(working.pollingRate, 0x125);
-    EXPECT_EQ(working.Key[0][0].dwFunID, CurrentProfileCopy()->Key[0][0].dwFunID) << "keys are not read";
+    EXPECT_EQ(working.Key[0][0].dwFunID, Profiles().CurrentCopy()->Key[0][0].dwFunID) << "keys are not read";
     for (const int a : AddressesRead()) {
         EXPECT_LT(a, eeprom::kComboBlocks) << a;
         EXPECT_FALSE(a >= eeprom::kKeyMatrix && a < eeprom::kMainLight) << a;
@@ -84,27 +84,27 @@ TEST_F(PartialRead, AKeyReadsItsOwnAreasOnly)
 
 TEST_F(PartialRead, NeverReachesTheStoreWhileTheEditsAfterItDo)
 {
-    const ProfileRecord stored = *ProfileCopy(0);
+    const ProfileRecord stored = *Profiles().Copy(0);
     Mouse().Poke(eeprom::kPollingRate, {0x08, 0x4D});
     ProfileRecord working{};
     ASSERT_TRUE(ReadPart(ReadScope::Settings(), working));
-    ASSERT_TRUE(CommitPartialRead(0, ReadScope::Settings(), working, extras_));
-    EXPECT_EQ(CurrentProfileCopy()->pollingRate, 0x125) << "the edits start from what the mouse holds";
+    ASSERT_TRUE(CommitPartialRead(Profiles(), 0, ReadScope::Settings(), working, extras_));
+    EXPECT_EQ(Profiles().CurrentCopy()->pollingRate, 0x125) << "the edits start from what the mouse holds";
 
-    ASSERT_TRUE(EditCurrentProfile([](ProfileRecord& p) { p.debounce = 7; }));
-    ASSERT_TRUE(SavePro());
-    ASSERT_TRUE(LoadPro());
-    const ProfileRecord saved = *ProfileCopy(0);
+    ASSERT_TRUE(Profiles().EditCurrent([](ProfileRecord& p) { p.debounce = 7; }));
+    ASSERT_TRUE(SavePro(Profiles()));
+    ASSERT_TRUE(LoadPro(Profiles()));
+    const ProfileRecord saved = *Profiles().Copy(0);
     EXPECT_EQ(saved.pollingRate, stored.pollingRate) << "the partial read stayed out of the store";
     EXPECT_EQ(saved.debounce, 7) << "the edit made after it did not";
 
     // A whole read is the mouse's profile and is saved as it is.
-    ProfileRecord whole = *CurrentProfileCopy();
+    ProfileRecord whole = *Profiles().CurrentCopy();
     ASSERT_TRUE(GetProfile(Link(), abort_, whole, extras_));
-    ASSERT_TRUE(CommitProfileRead(0, whole, extras_));
-    ASSERT_TRUE(SavePro());
-    ASSERT_TRUE(LoadPro());
-    EXPECT_EQ(ProfileCopy(0)->pollingRate, 0x125);
+    ASSERT_TRUE(CommitProfileRead(Profiles(), 0, whole, extras_));
+    ASSERT_TRUE(SavePro(Profiles()));
+    ASSERT_TRUE(LoadPro(Profiles()));
+    EXPECT_EQ(Profiles().Copy(0)->pollingRate, 0x125);
 }
 
 }  // namespace

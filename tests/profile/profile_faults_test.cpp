@@ -34,7 +34,7 @@ protected:
         // A macro key, so that reads and writes include a macro slot.
         const StMacro macro = AddMacro(0x3333, QStringLiteral("fault"));
         Macros().Update(macro.id, [](StMacro& m) { m.events[0] = {'Q', kActionPress, 0}; });
-        ASSERT_TRUE(EditCurrentProfile([](ProfileRecord& p) {
+        ASSERT_TRUE(Profiles().EditCurrent([](ProfileRecord& p) {
             p.CurrentKey(2)->dwFunID = 0x05000000;
             p.CurrentKey(2)->dwMacroID = 0x3333;
         }));
@@ -50,9 +50,9 @@ protected:
     bool ReadAndCommit()
     {
         std::atomic<bool> abort{false};
-        ProfileRecord working = *CurrentProfileCopy();
+        ProfileRecord working = *Profiles().CurrentCopy();
         ProfileReadExtras extras;
-        return GetProfile(Link(), abort, working, extras) && CommitProfileRead(0, working, extras);
+        return GetProfile(Link(), abort, working, extras) && CommitProfileRead(Profiles(), 0, working, extras);
     }
     int RequestsOf(const std::function<void()>& action)
     {
@@ -62,13 +62,13 @@ protected:
     }
     void ExpectProfileIs(const ProfileRecord& expected)
     {
-        const ProfileRecord now = *CurrentProfileCopy();
+        const ProfileRecord now = *Profiles().CurrentCopy();
         EXPECT_EQ(std::memcmp(&now, &expected, sizeof now), 0);
     }
     // Runs the whole-profile write through the apply worker; its result.
     bool WriteThroughWorker()
     {
-        ApplyWorker worker;
+        ApplyWorker worker{Profiles()};
         std::atomic<int> result{-1};
         worker.SetDoneCallback([&result](const ApplyRequest&, bool ok) { result = ok ? 1 : 0; });
         worker.Start(Link());
@@ -91,8 +91,8 @@ TEST_F(ProfileFaults, UnplugAtEveryRequestOfAFullRead)
     const int requests = RequestsOf([this] { ASSERT_TRUE(ReadAndCommit()); });
     ASSERT_GT(requests, 19 + 32 + 16);  // base area, combination blocks, names, and the macro slot
     // The profile differs from what the mouse holds, so a half-taken read would show.
-    ASSERT_TRUE(EditCurrentProfile([](ProfileRecord& p) { p.pollingRate = 0x125; }));
-    const ProfileRecord before = *CurrentProfileCopy();
+    ASSERT_TRUE(Profiles().EditCurrent([](ProfileRecord& p) { p.pollingRate = 0x125; }));
+    const ProfileRecord before = *Profiles().CurrentCopy();
     for (int n = 1; n <= requests; ++n) {
         SCOPED_TRACE(n);
         Mouse().Firmware().UnplugAtRequest(n);
@@ -103,12 +103,12 @@ TEST_F(ProfileFaults, UnplugAtEveryRequestOfAFullRead)
         Reconnect();
     }
     EXPECT_TRUE(ReadAndCommit());
-    EXPECT_NE(CurrentProfileCopy()->pollingRate, 0x125);
+    EXPECT_NE(Profiles().CurrentCopy()->pollingRate, 0x125);
 }
 
 TEST_F(ProfileFaults, UnplugAtEveryRequestOfAWholeProfileWrite)
 {
-    const ProfileRecord before = *CurrentProfileCopy();
+    const ProfileRecord before = *Profiles().CurrentCopy();
     const int requests = RequestsOf([this] { ASSERT_TRUE(WriteThroughWorker()); });
     ASSERT_GT(requests, 20);
     for (int n = 1; n <= requests; ++n) {
@@ -141,7 +141,7 @@ TEST_F(ProfileFaults, RefusalsAndLostAnswersBeyondTheRetriesFail)
         {FaultKind::kNoAnswer, retry - 1, true}, {FaultKind::kNoAnswer, retry, false},
         {FaultKind::kGarbage, retry, false},     {FaultKind::kLateAnswer, 1, true},
     };
-    const ProfileRecord before = *CurrentProfileCopy();
+    const ProfileRecord before = *Profiles().CurrentCopy();
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.kind) * 100 + c.count);
         messages_.emplace();
@@ -153,7 +153,7 @@ TEST_F(ProfileFaults, RefusalsAndLostAnswersBeyondTheRetriesFail)
         if (!c.ok)
             ExpectProfileIs(before);
         ASSERT_TRUE(ReadAndCommit());
-        ASSERT_TRUE(EditCurrentProfile([&before](ProfileRecord& p) { p = before; }));
+        ASSERT_TRUE(Profiles().EditCurrent([&before](ProfileRecord& p) { p = before; }));
     }
 }
 

@@ -29,7 +29,7 @@ protected:
     // Reads into a copy of the current profile.
     bool Read(ProfileRecord& working, ProfileReadExtras& extras)
     {
-        working = *CurrentProfileCopy();
+        working = *Profiles().CurrentCopy();
         return GetProfile(Link(), abort_, working, extras);
     }
     ProfileRecord ReadOk()
@@ -63,7 +63,7 @@ protected:
 TEST_F(ProfileRead, FactoryContentReadsBackAsTheNewProfile)
 {
     UseModel(kModel3325);
-    const ProfileRecord local = *CurrentProfileCopy();
+    const ProfileRecord local = *Profiles().CurrentCopy();
     const ProfileRecord read = ReadOk();
     EXPECT_EQ(read.pollingRate, local.pollingRate);
     EXPECT_EQ(read.dpiLevelCount, local.dpiLevelCount);
@@ -166,11 +166,11 @@ TEST_F(ProfileRead, EmptyMacroNameEntryStopsAfterItsFirstPiece)
     EXPECT_EQ(extras_.macros[0].macro.repeatCount, 2);
 
     // Taken over, the macro without a name is added and the key refers to it.
-    ProfileRecord working = *CurrentProfileCopy();
+    ProfileRecord working = *Profiles().CurrentCopy();
     ASSERT_TRUE(GetProfile(Link(), abort_, working, extras_));
-    ASSERT_TRUE(CommitProfileRead(0, working, extras_));
+    ASSERT_TRUE(CommitProfileRead(Profiles(), 0, working, extras_));
     ASSERT_EQ(Macros().Count(), 1);
-    EXPECT_EQ(CurrentProfileCopy()->Key[0][2].dwMacroID, Macros().All()[0].id);
+    EXPECT_EQ(Profiles().CurrentCopy()->Key[0][2].dwMacroID, Macros().All()[0].id);
 }
 
 TEST_F(ProfileRead, KeyMaskKeepsTheLocalAssignment)
@@ -180,7 +180,7 @@ TEST_F(ProfileRead, KeyMaskKeepsTheLocalAssignment)
     const auto off = EncodeMatrixEntry(0);  // every position: key off
     for (int p = 1; p <= 16; ++p)
         Mouse().Poke(eeprom::kKeyMatrix + 4 * (p - 1), {off[0], off[1], off[2], off[3]});
-    const ProfileRecord local = *CurrentProfileCopy();
+    const ProfileRecord local = *Profiles().CurrentCopy();
     const ProfileRecord read = ReadOk();
     EXPECT_EQ(read.Key[0][0], local.Key[0][0]);
     EXPECT_EQ(read.Key[0][1].dwFunID, kFunKeyOff);
@@ -226,17 +226,17 @@ TEST_F(ProfileRead, CommitTakesTheReadOverOnlyAsAWhole)
     Mouse().Poke(eeprom::kPollingRate, {0x08, 0x4D});
     ProfileRecord working = ReadOk();
     EXPECT_EQ(Profiles().dpiLevel.load(), -1);
-    EXPECT_NE(CurrentProfileCopy()->pollingRate, 0x125);
+    EXPECT_NE(Profiles().CurrentCopy()->pollingRate, 0x125);
 
-    ASSERT_TRUE(CommitProfileRead(3, working, extras_));
+    ASSERT_TRUE(CommitProfileRead(Profiles(), 3, working, extras_));
     EXPECT_EQ(Profiles().profiles.CurrentIndex(), 3);
-    EXPECT_EQ(ProfileCopy(3)->pollingRate, 0x125);
+    EXPECT_EQ(Profiles().Copy(3)->pollingRate, 0x125);
     EXPECT_EQ(Profiles().dpiLevel.load(), 2);
-    EXPECT_FALSE(CommitProfileRead(4, working, extras_));
+    EXPECT_FALSE(CommitProfileRead(Profiles(), 4, working, extras_));
 
     // A current level the mouse cannot have is "unknown".
     extras_.currentDpiLevel = 9;
-    ASSERT_TRUE(CommitProfileRead(3, working, extras_));
+    ASSERT_TRUE(CommitProfileRead(Profiles(), 3, working, extras_));
     EXPECT_EQ(Profiles().dpiLevel.load(), -1);
 }
 
@@ -250,10 +250,10 @@ TEST_F(ProfileRead, CommitMergesReadMacrosIntoTheLibrary)
     // and the key refers to it.
     AddMacro(0x123456, QStringLiteral("known"));
     ProfileRecord working = read;
-    ASSERT_TRUE(CommitProfileRead(0, working, extras_));
+    ASSERT_TRUE(CommitProfileRead(Profiles(), 0, working, extras_));
     ASSERT_EQ(Macros().Count(), 2);
     EXPECT_EQ(Macros().FindById(0x123456)->events[0].code, 0);
-    const uint32_t added = CurrentProfileCopy()->Key[0][5].dwMacroID;
+    const uint32_t added = Profiles().CurrentCopy()->Key[0][5].dwMacroID;
     EXPECT_NE(added, 0x123456u);
     ASSERT_TRUE(Macros().FindById(added));
     EXPECT_EQ(Macros().FindById(added)->events[0].code, uint16_t('A'));

@@ -65,7 +65,7 @@ TEST_F(RoundTrip, EveryAreaOfEveryModelReadsBackAsWritten)
         const int levels = std::min(d.DpiLevelCount, kDpiLevels);
         ASSERT_GE(levels, 2);
         Profiles().dpiLevel = 1;
-        ASSERT_TRUE(EditCurrentProfile([&](ProfileRecord& p) {
+        ASSERT_TRUE(Profiles().EditCurrent([&](ProfileRecord& p) {
             for (int k = 0; k < kKeysPerSet; ++k) {
                 KeyAssignment& key = p.Key[0][k];
                 const uint32_t matrix = key.matrix;
@@ -93,8 +93,8 @@ TEST_F(RoundTrip, EveryAreaOfEveryModelReadsBackAsWritten)
             p.mainLight = {5, 3, 7, 0x123456, {}};
             p.logoLight = {2, 4, 6, 0x654321, {}};
         }));
-        const ProfileRecord written = *CurrentProfileCopy();
-        const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot();
+        const ProfileRecord written = *Profiles().CurrentCopy();
+        const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot(Profiles());
         ASSERT_TRUE(WriteSettings(Link(), *snapshot, kEveryArea, apply::kAll));
 
         Macros().Clear();  // the read must bring the macro back by itself
@@ -102,8 +102,8 @@ TEST_F(RoundTrip, EveryAreaOfEveryModelReadsBackAsWritten)
         ProfileRecord read = written;
         ProfileReadExtras extras;
         ASSERT_TRUE(GetProfile(Link(), abort, read, extras));
-        ASSERT_TRUE(CommitProfileRead(0, read, extras));
-        read = *CurrentProfileCopy();
+        ASSERT_TRUE(CommitProfileRead(Profiles(), 0, read, extras));
+        read = *Profiles().CurrentCopy();
 
         EXPECT_EQ(read.pollingRate, written.pollingRate);
         EXPECT_EQ(read.dpiLevelCount, written.dpiLevelCount);

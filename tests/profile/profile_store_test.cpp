@@ -54,7 +54,7 @@ protected:
     {
         std::array<ProfileRecord, 4> records{};
         for (int i = 0; i < 4; ++i)
-            records[size_t(i)] = *ProfileCopy(i);
+            records[size_t(i)] = *Profiles().Copy(i);
         return records;
     }
 };
@@ -67,17 +67,17 @@ TEST_F(ProfileStore, NamesCarryCidAndMidInLowerCaseHex)
 
 TEST_F(ProfileStore, SaveAndLoadKeepRecordsAndTheCurrentProfile)
 {
-    EXPECT_FALSE(LoadPro(dir_.Path()));  // no store yet: four new profiles
+    EXPECT_FALSE(LoadPro(Profiles(), dir_.Path()));  // no store yet: four new profiles
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(QString::fromStdU16String(std::u16string(ProfileCopy(i)->Name())),
+        EXPECT_EQ(QString::fromStdU16String(std::u16string(Profiles().Copy(i)->Name())),
                   QStringLiteral("%1 %2").arg(GetText("tc_msg35")).arg(i + 1));
-    ASSERT_TRUE(EditCurrentProfile([](ProfileRecord& p) { p.lod = 2; }));
+    ASSERT_TRUE(Profiles().EditCurrent([](ProfileRecord& p) { p.lod = 2; }));
     {
         std::lock_guard lock(Profiles().profileLock);
         Profiles().profiles.SetCurrent(2);
     }
     const auto saved = Records();
-    ASSERT_TRUE(SavePro(dir_.Path()));
+    ASSERT_TRUE(SavePro(Profiles(), dir_.Path()));
     EXPECT_EQ(QFile(StorePath()).size(), kProfileStoreSize);
     EXPECT_TRUE(Logged("SavePro: cid=1a, mid=03"));
 
@@ -85,7 +85,7 @@ TEST_F(ProfileStore, SaveAndLoadKeepRecordsAndTheCurrentProfile)
         std::lock_guard lock(Profiles().profileLock);
         Profiles().profiles.Clear();
     }
-    ASSERT_TRUE(LoadPro(dir_.Path()));
+    ASSERT_TRUE(LoadPro(Profiles(), dir_.Path()));
     EXPECT_EQ(Profiles().profiles.CurrentIndex(), 2);
     EXPECT_EQ(std::memcmp(Records().data(), saved.data(), sizeof saved), 0);
     EXPECT_TRUE(Logged("LoadPro ok: cid=1a, mid=03"));
@@ -93,7 +93,7 @@ TEST_F(ProfileStore, SaveAndLoadKeepRecordsAndTheCurrentProfile)
 
 TEST_F(ProfileStore, StoreOfAnotherSizeGivesNewProfiles)
 {
-    LoadPro(dir_.Path());
+    LoadPro(Profiles(), dir_.Path());
     const QByteArray good = StoreImage(Records()[1].id, Records());
     const uint32_t oldId = Records()[1].id;
     for (const qsizetype size : {kProfileStoreSize - 1, kProfileStoreSize + 1}) {
@@ -101,35 +101,35 @@ TEST_F(ProfileStore, StoreOfAnotherSizeGivesNewProfiles)
         image.resize(size, '\0');
         ASSERT_TRUE(test::WriteFile(StorePath(), image));
         ClearLog();
-        EXPECT_FALSE(LoadPro(dir_.Path())) << size;
+        EXPECT_FALSE(LoadPro(Profiles(), dir_.Path())) << size;
         EXPECT_TRUE(Logged("LoadPro err: wrong size"));
-        EXPECT_NE(ProfileCopy(1)->id, oldId);
+        EXPECT_NE(Profiles().Copy(1)->id, oldId);
         EXPECT_EQ(Profiles().profiles.CurrentIndex(), 0);
     }
 }
 
 TEST_F(ProfileStore, UnknownCurrentIdMakesRecordZeroCurrent)
 {
-    LoadPro(dir_.Path());
+    LoadPro(Profiles(), dir_.Path());
     const auto records = Records();
     ASSERT_TRUE(test::WriteFile(StorePath(), StoreImage(0xABCDEF, records)));
-    ASSERT_TRUE(LoadPro(dir_.Path()));
+    ASSERT_TRUE(LoadPro(Profiles(), dir_.Path()));
     EXPECT_EQ(Profiles().profiles.CurrentIndex(), 0);
-    EXPECT_EQ(ProfileCopy(3)->id, records[3].id);
+    EXPECT_EQ(Profiles().Copy(3)->id, records[3].id);
 }
 
 // Records of a store are taken as they are, except one that is not a profile at all: the writer
 // refuses a profile without id, so the mouse could never be written from it.
 TEST_F(ProfileStore, ARecordThatIsNotAProfileBecomesANewProfileInItsPlace)
 {
-    LoadPro(dir_.Path());
+    LoadPro(Profiles(), dir_.Path());
     auto records = Records();
     records[1].magic = 0x12345678;
     records[2].id = 0;
     records[3].currentKeySet = 7;  // odd, but a profile: kept as it is
     ASSERT_TRUE(test::WriteFile(StorePath(), StoreImage(records[2].id, records)));
     ClearLog();
-    EXPECT_FALSE(LoadPro(dir_.Path()));
+    EXPECT_FALSE(LoadPro(Profiles(), dir_.Path()));
     EXPECT_TRUE(Logged("LoadPro err: record 1 is not a profile (magic=0x12345678, id=0x" +
                        QString::number(records[1].id, 16).toStdString() + ")"));
     EXPECT_TRUE(Logged("LoadPro err: record 2 is not a profile (magic=0xfcaa1234, id=0x0)"));
@@ -147,12 +147,12 @@ TEST_F(ProfileStore, ARecordThatIsNotAProfileBecomesANewProfileInItsPlace)
 
 TEST_F(ProfileStore, FailedSaveLeavesTheOldStore)
 {
-    LoadPro(dir_.Path());
-    ASSERT_TRUE(SavePro(dir_.Path()));
+    LoadPro(Profiles(), dir_.Path());
+    ASSERT_TRUE(SavePro(Profiles(), dir_.Path()));
     const QByteArray before = test::ReadFile(StorePath());
     // A data folder that is a file cannot take a store.
     ASSERT_TRUE(test::WriteFile(dir_.File("blocked"), "x"));
-    EXPECT_FALSE(SavePro(dir_.File("blocked/")));
+    EXPECT_FALSE(SavePro(Profiles(), dir_.File("blocked/")));
     const std::vector<std::string> lines = LogLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.rfind("SavePro: CreateFile err=", 0) == 0; }));
@@ -190,14 +190,14 @@ protected:
     void SetUp() override
     {
         ProfileStore::SetUp();
-        LoadPro(dir_.Path());
+        LoadPro(Profiles(), dir_.Path());
     }
     QString File() const { return dir_.File(QStringLiteral("p.qxa")); }
 
     // Macro keys k = 0..n-1 over the three key sets (16 per set), each with its own macro.
     void MacroKeys(int n)
     {
-        ASSERT_TRUE(EditCurrentProfile([n](ProfileRecord& p) {
+        ASSERT_TRUE(Profiles().EditCurrent([n](ProfileRecord& p) {
             for (int i = 0; i < n; ++i) {
                 KeyAssignment& key = *p.KeyAt(i / 16, i % 16);
                 key.dwFunID = kFunMacro;
@@ -219,7 +219,7 @@ TEST_F(ProfileTransfer, ExportStoresTheMacrosOfTheFirstTenMacroKeys)
 {
     MacroKeys(12);
     Profiles().dpiLevel = 3;
-    ASSERT_TRUE(ExportProfile(File()));
+    ASSERT_TRUE(ExportProfile(Profiles(), File()));
     const QByteArray image = test::ReadFile(File());
     ASSERT_EQ(image.size(), kProfileExportSize);
     for (int slot = 0; slot < kProfileExportMacros; ++slot)
@@ -227,27 +227,27 @@ TEST_F(ProfileTransfer, ExportStoresTheMacrosOfTheFirstTenMacroKeys)
     ProfileRecord record{};
     std::memcpy(&record, image.constData(), sizeof record);
     EXPECT_EQ(record.savedDpiLevel, 3);
-    EXPECT_EQ(CurrentProfileCopy()->savedDpiLevel, 3);
+    EXPECT_EQ(Profiles().CurrentCopy()->savedDpiLevel, 3);
     EXPECT_TRUE(Logged("ExportProfile: g_nCurDpiLevel=3"));
 }
 
 TEST_F(ProfileTransfer, ExportToAnUnwritablePlaceIsShown)
 {
     ASSERT_TRUE(test::WriteFile(dir_.File("blocked"), "x"));
-    EXPECT_FALSE(ExportProfile(dir_.File("blocked/p.qxa")));
+    EXPECT_FALSE(ExportProfile(Profiles(), dir_.File("blocked/p.qxa")));
     EXPECT_TRUE(Shown(QStringLiteral("Create profile failed.")));
 }
 
 TEST_F(ProfileTransfer, ImportingTwiceOverwritesTheLibraryMacros)
 {
     MacroKeys(3);
-    ASSERT_TRUE(ExportProfile(File()));
+    ASSERT_TRUE(ExportProfile(Profiles(), File()));
     for (int round = 0; round < 2; ++round) {
         Macros().Update(0x1001, [](StMacro& m) { m.repeatCount = 99; });
-        ASSERT_TRUE(ImportProfile(File()));
+        ASSERT_TRUE(ImportProfile(Profiles(), File()));
         EXPECT_EQ(Macros().Count(), 3);
         EXPECT_EQ(Macros().FindById(0x1001)->repeatCount, 1);
-        EXPECT_EQ(CurrentProfileCopy()->Key[0][1].dwMacroID, 0x1001u);
+        EXPECT_EQ(Profiles().CurrentCopy()->Key[0][1].dwMacroID, 0x1001u);
     }
 }
 
@@ -255,14 +255,14 @@ TEST_F(ProfileTransfer, ImportAddsForeignMacrosOnceUnderNewIds)
 {
     MacroKeys(2);
     // Key 5 uses the same macro as key 0.
-    ASSERT_TRUE(EditCurrentProfile([](ProfileRecord& p) { p.Key[0][5] = p.Key[0][0]; }));
-    ASSERT_TRUE(ExportProfile(File()));
+    ASSERT_TRUE(Profiles().EditCurrent([](ProfileRecord& p) { p.Key[0][5] = p.Key[0][0]; }));
+    ASSERT_TRUE(ExportProfile(Profiles(), File()));
     Macros().Clear();
-    const uint32_t ownId = CurrentProfileCopy()->id;
+    const uint32_t ownId = Profiles().CurrentCopy()->id;
     Profiles().dpiLevel = 6;
-    ASSERT_TRUE(ImportProfile(File()));
+    ASSERT_TRUE(ImportProfile(Profiles(), File()));
     ASSERT_EQ(Macros().Count(), 2);
-    const ProfileRecord now = *CurrentProfileCopy();
+    const ProfileRecord now = *Profiles().CurrentCopy();
     EXPECT_EQ(now.id, ownId);
     EXPECT_NE(now.Key[0][0].dwMacroID, 0x1000u);
     EXPECT_EQ(now.Key[0][5].dwMacroID, now.Key[0][0].dwMacroID);
@@ -275,9 +275,9 @@ TEST_F(ProfileTransfer, ImportRefusals)
 {
     MacroKeys(1);
     Profiles().dpiLevel = 1;
-    ASSERT_TRUE(ExportProfile(File()));
+    ASSERT_TRUE(ExportProfile(Profiles(), File()));
     const QByteArray good = test::ReadFile(File());
-    const ProfileRecord before = *CurrentProfileCopy();
+    const ProfileRecord before = *Profiles().CurrentCopy();
 
     QByteArray idZero = good;
     std::memset(idZero.data() + 4, 0, 4);
@@ -304,17 +304,17 @@ TEST_F(ProfileTransfer, ImportRefusals)
             ASSERT_TRUE(test::WriteFile(File(), c.content));
         }
         messages_.emplace();
-        EXPECT_FALSE(ImportProfile(File())) << c.name;
+        EXPECT_FALSE(ImportProfile(Profiles(), File())) << c.name;
         if (!c.message.isEmpty()) {
             EXPECT_TRUE(Shown(c.message)) << c.name;
         }
-        const ProfileRecord now = *CurrentProfileCopy();
+        const ProfileRecord now = *Profiles().CurrentCopy();
         EXPECT_EQ(std::memcmp(&now, &before, sizeof before), 0) << c.name;
     }
     EXPECT_TRUE(Logged("Add_Macro: FAILED, dwMagicNumber=0x11111111"));
 
     ASSERT_TRUE(test::WriteFile(File(), good));
-    EXPECT_TRUE(ImportProfile(File()));
+    EXPECT_TRUE(ImportProfile(Profiles(), File()));
     EXPECT_EQ(Profiles().dpiLevel.load(), 1);
 }
 
@@ -323,11 +323,11 @@ TEST_F(ProfileTransfer, ImportRefusals)
 TEST_F(ProfileTransfer, ARefusedImportLeavesTheLibraryAsItWas)
 {
     MacroKeys(3);
-    ASSERT_TRUE(ExportProfile(File()));
+    ASSERT_TRUE(ExportProfile(Profiles(), File()));
     const QByteArray good = test::ReadFile(File());
     QByteArray badThird = good;
     std::memset(badThird.data() + sizeof(ProfileRecord) + 2 * sizeof(StMacro), 0x11, 4);  // macro magic
-    const ProfileRecord before = *CurrentProfileCopy();
+    const ProfileRecord before = *Profiles().CurrentCopy();
     struct Case {
         const char* name;
         QByteArray content;
@@ -347,12 +347,12 @@ TEST_F(ProfileTransfer, ARefusedImportLeavesTheLibraryAsItWas)
             AddMacro(uint32_t(0x200000 + i), QStringLiteral("f%1").arg(i));
         const std::vector<StMacro> library = Macros().All();
         ASSERT_TRUE(test::WriteFile(File(), c.content));
-        EXPECT_FALSE(ImportProfile(File())) << c.name;
+        EXPECT_FALSE(ImportProfile(Profiles(), File())) << c.name;
         const std::vector<StMacro> after = Macros().All();
         ASSERT_EQ(after.size(), library.size()) << c.name;
         EXPECT_TRUE(library.empty() || std::memcmp(after.data(), library.data(), sizeof(StMacro) * library.size()) == 0)
             << c.name;
-        const ProfileRecord now = *CurrentProfileCopy();
+        const ProfileRecord now = *Profiles().CurrentCopy();
         EXPECT_EQ(std::memcmp(&now, &before, sizeof before), 0) << c.name;
     }
     EXPECT_TRUE(Logged("Add_Macro: FAILED, dwMagicNumber=0x11111111"));
@@ -362,7 +362,7 @@ TEST_F(ProfileTransfer, ARefusedImportLeavesTheLibraryAsItWas)
 // Indexes in an imported record come from outside: the code that uses them keeps them in range.
 TEST_F(ProfileTransfer, WildIndexesInAnImportedRecordStayHarmless)
 {
-    ASSERT_TRUE(ExportProfile(File()));
+    ASSERT_TRUE(ExportProfile(Profiles(), File()));
     QByteArray image = test::ReadFile(File());
     ProfileRecord record{};
     std::memcpy(&record, image.constData(), sizeof record);
@@ -374,9 +374,9 @@ TEST_F(ProfileTransfer, WildIndexesInAnImportedRecordStayHarmless)
             key.matrix = 0xFFFF;
     std::memcpy(image.data(), &record, sizeof record);
     ASSERT_TRUE(test::WriteFile(File(), image));
-    ASSERT_TRUE(ImportProfile(File()));
+    ASSERT_TRUE(ImportProfile(Profiles(), File()));
     EXPECT_EQ(Profiles().dpiLevel.load(), 0);
-    const ProfileRecord now = *CurrentProfileCopy();
+    const ProfileRecord now = *Profiles().CurrentCopy();
     EXPECT_EQ(now.KeySetIndex(), 0);
     EXPECT_EQ(now.LevelCount(), 1);
 }

@@ -1,10 +1,13 @@
 // What the device session must not lose: local edits across a take-over of the same model (the
 // mouse plugged back, the receiver paired again), and what the mouse reports while a profile
 // read runs (the read's older values must not undo it, on screen or on the mouse).
+#include "app/configuration.h"
 #include "device/eeprom_map.h"
+#include "device/emulated/emulated_bus.h"
 #include "device/emulated/firmware_state.h"
 #include "profile/apply_request.h"
 #include "profile/eeprom_codec.h"
+#include "profile/factory_image.h"
 #include "profile/profile_store.h"
 #include "profile/profile_state.h"
 #include "session_fixture.h"
@@ -19,7 +22,7 @@ namespace {
 
 class SessionDataSafetyTest : public test::SessionTest {
 protected:
-    ProfileRecord Current() { return CurrentProfileCopy().value_or(ProfileRecord{}); }
+    ProfileRecord Current() { return Profiles().CurrentCopy().value_or(ProfileRecord{}); }
 
     // The mouse's active profile with `bytes` at `address`, as if changed on the mouse itself.
     void SetMouseBytes(int address, std::initializer_list<uint8_t> bytes)
@@ -35,7 +38,7 @@ protected:
         const DeviceDescription* device = CurrentDevice();
         const QByteArray file = test::ReadFile(dir_.File(ProfileStoreName(device->CID, device->MID)));
         ProfileRecord record{};
-        const int index = zorvan::Profiles().profiles.CurrentIndex();
+        const int index = Profiles().profiles.CurrentIndex();
         if (file.size() == kProfileStoreSize && index >= 0)
             std::memcpy(&record, file.constData() + 4 + sizeof(ProfileRecord) * size_t(index), sizeof record);
         return record;
@@ -63,7 +66,7 @@ TEST_F(SessionDataSafetyTest, ATakeOverOfTheSameModelKeepsTheLocalEdits)
         ASSERT_NE(position, 0u);
         const int entry = eeprom::kKeyMatrix + 4 * int(position - 1);
         const std::vector<uint8_t> entryBefore = Memory(entry, 4);
-        EditCurrentProfile([&](ProfileRecord& p) {
+        Profiles().EditCurrent([&](ProfileRecord& p) {
             p.SetName(u"Edited here");
             p.currentKeySet = 1;
             p.Key[1][2].dwFunID = left.dwFunID;
@@ -112,11 +115,21 @@ TEST_F(SessionDataSafetyTest, AnotherModelsTakeOverSavesTheOldModelsEditsFirst)
     ASSERT_TRUE(Connect());
     const DeviceDescription first = *CurrentDevice();
     Config().opt.ApplyNow = 0;
-    EditCurrentProfile([](ProfileRecord& p) { p.SetName(u"Edited here"); });
+    Profiles().EditCurrent([](ProfileRecord& p) { p.SetName(u"Edited here"); });
 
-    MakeSession(std::pair{0x1A, 0x03});
-    counts_ = {};
-    ASSERT_TRUE(Connect());
+    // The mouse is unplugged and one of another model plugged in: the session takes it over.
+    BackendChoice choice;
+    choice.emulate = true;
+    choice.model = std::pair{0x1A, 0x03};
+    QString error;
+    const std::shared_ptr<MouseFirmware> other = MakeEmulatedFirmware(choice, &BuildFactoryImages, &error);
+    ASSERT_TRUE(other) << error.toStdString();
+    other->SetPlugged(false);
+    Backend().Emulator()->AddMouse(other, uint16_t(Options().VID), uint16_t(Options().PID));
+    const int reads = counts_.profileRead;
+    Mouse().SetPlugged(false);
+    other->SetPlugged(true);
+    ASSERT_TRUE(RunUntil([&] { return counts_.profileRead > reads && !Dev().Reading(); }, 15000));
     ASSERT_EQ(CurrentDevice()->MID, 0x03);
     EXPECT_NE(std::u16string(Current().name), u"Edited here");
 

@@ -2,7 +2,6 @@
 
 #include "app/configuration.h"
 #include "profile/factory_image.h"
-#include "profile/profile_state.h"
 #include "text/language_texts.h"
 
 #include <QCoreApplication>
@@ -41,23 +40,11 @@ void SessionTest::SetUp()
     });
     ASSERT_TRUE(LoadLanguageTexts(DefaultDataDir() + "text.xml"));
     Paths().dataDir = dir_.Path();
-    ProfileState& state = zorvan::Profiles();
-    {
-        std::lock_guard lock(state.profileLock);
-        state.profiles.Clear();
-        state.macroNames = {};
-    }
-    state.syncFlag = true;
-    Profiles().dpiLevel = -1;
 }
 
 void SessionTest::TearDown()
 {
     DropSession();
-    {
-        std::lock_guard lock(zorvan::Profiles().profileLock);
-        zorvan::Profiles().profiles.Clear();
-    }
     messages_.reset();
     SetLogEcho({});
     Texts().SetAll(LanguageTextTable{});

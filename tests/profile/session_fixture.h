@@ -37,8 +37,11 @@ protected:
     static std::optional<bool> Await(const std::function<void(DeviceSession::Done)>& start, int timeoutMs = 10000);
 
     MouseFirmware& Mouse() { return *stack_->Backend().EmulatedMouse(); }
+    DeviceBackend& Backend() { return stack_->Backend(); }
     DeviceSession& Dev() { return stack_->Session(); }
     SettingsEditor& Editor() { return stack_->Editor(); }
+    // What the session keeps of the mouse: its profiles, the current DPI level, the sync flag.
+    ProfileState& Profiles() { return stack_->Session().State(); }
     DeviceNotifier& Notifier() { return stack_->Notifier(); }
     // Bytes of the mouse's active profile as it holds them.
     std::vector<uint8_t> Memory(int address, int length) { return Mouse().Memory(Mouse().State().activeProfile, address, length); }

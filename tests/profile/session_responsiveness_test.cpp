@@ -64,7 +64,7 @@ protected:
             for (int i = 0; i < kSlotEvents; ++i)
                 m.events[i] = {uint16_t('A'), uint16_t(i % 2 == 0 ? kActionPress : kActionRelease), 1};
         });
-        ASSERT_TRUE(EditCurrentProfile([&](ProfileRecord& p) {
+        ASSERT_TRUE(Profiles().EditCurrent([&](ProfileRecord& p) {
             KeyAssignment& key = *p.CurrentKey(1);
             key = {};
             key.dwFunID = kFunMacro;
@@ -151,8 +151,8 @@ protected:
 
     int CurrentIndex()
     {
-        std::lock_guard lock(zorvan::Profiles().profileLock);
-        return zorvan::Profiles().profiles.CurrentIndex();
+        std::lock_guard lock(Profiles().profileLock);
+        return Profiles().profiles.CurrentIndex();
     }
 };
 
@@ -165,7 +165,7 @@ TEST_F(SessionResponsivenessTest, EntryPointsComeBackAtOnceAndTheirEffectsFollow
     Edit lighting;
     LightChange change;
     change.mode = 2;
-    EditCurrentProfile([&](ProfileRecord& p) { lighting = SetMainLight(p, change, *CurrentDevice(), Options()); });
+    Profiles().EditCurrent([&](ProfileRecord& p) { lighting = SetMainLight(p, change, *CurrentDevice(), Options()); });
     ASSERT_TRUE(lighting.IsChanged());
     const int powerBefore = counts_.power;
 

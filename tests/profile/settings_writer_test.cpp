@@ -60,10 +60,10 @@ protected:
     bool Write(uint32_t flags, uint32_t data, const ProgressCallback& progress = {})
     {
         Mouse().TakeRequests();
-        const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot();
+        const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot(Profiles());
         return snapshot && WriteSettings(Link(), *snapshot, flags, data, progress);
     }
-    void Edit(const std::function<void(ProfileRecord&)>& edit) { ASSERT_TRUE(EditCurrentProfile(edit)); }
+    void Edit(const std::function<void(ProfileRecord&)>& edit) { ASSERT_TRUE(Profiles().EditCurrent(edit)); }
 
     // Key k of the current key set: `function` on matrix position `position`.
     static void SetKey(ProfileRecord& p, int k, uint32_t function, uint32_t position, uint32_t macroId = 0)
@@ -210,7 +210,7 @@ TEST_F(SettingsWriter, DpiLevelsOf3395WholeOrAloneReadBackEqual)
     EXPECT_EQ(Mouse().Memory(eeprom::kDpiLevels, 8), expected);
 
     std::atomic<bool> abort{false};
-    ProfileRecord read = *CurrentProfileCopy();
+    ProfileRecord read = *Profiles().CurrentCopy();
     ProfileReadExtras extras;
     ASSERT_TRUE(GetProfile(Link(), abort, read, extras));
     EXPECT_EQ(read.dpiLevels[0].x, 800);
@@ -317,10 +317,10 @@ TEST_F(SettingsWriter, LightingPairsTakeTheNearestByteToo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Edit(c.edit);
-        const ProfileRecord before = *CurrentProfileCopy();
+        const ProfileRecord before = *Profiles().CurrentCopy();
         ASSERT_TRUE(Write(apply::kLighting, c.zone));
         EXPECT_EQ(Mouse().TakeWrites(), c.expected);
-        const ProfileRecord after = *CurrentProfileCopy();
+        const ProfileRecord after = *Profiles().CurrentCopy();
         EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
     }
     EXPECT_TRUE(Logged("Set pair at 0x4c: value 256 written as 255"));
@@ -374,7 +374,7 @@ TEST_F(SettingsWriter, SystemPointerSettingsOnlyWhenShown)
 TEST_F(SettingsWriter, PreconditionsFailAtOnce)
 {
     UseModel(kModel3325);
-    std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot();
+    std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot(Profiles());
     ASSERT_TRUE(snapshot);
     snapshot->profile.id = 0;
     EXPECT_FALSE(WriteSettings(Link(), *snapshot, apply::kPollingRate, 0));

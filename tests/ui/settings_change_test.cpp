@@ -4,7 +4,6 @@
 #include "app/configuration.h"
 #include "device/emulated/mouse_firmware.h"
 #include "profile/profile_edits.h"
-#include "profile/profile_state.h"
 #include "ui/fake_device_port.h"
 #include "ui/live_device_port.h"
 #include "ui/ui_fixture.h"
@@ -236,7 +235,7 @@ void SettingsChangeTest::aProfileSwitchEndsAlikeOnTheMouseAndOnTheFake()
     if (made) {
         // The switch is followed by a read of the profile now active.
         QTRY_VERIFY_WITH_TIMEOUT(read.count() >= 1 && !live->Reading(), 10000);
-        QCOMPARE(Profiles().profiles.CurrentIndex(), target);
+        QCOMPARE(live->CurrentProfileIndex(), target);
     }
 
     FakeDevicePort fake;
