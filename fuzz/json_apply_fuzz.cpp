@@ -32,19 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Expect(document.has_value() == error.isEmpty(), "a document refused without a message");
     if (!document)
         return 0;
-    const cli::ApplyRules rules{*CurrentDevice(), Options(), Config().sensors, Config().defaultKeys, false};
+    const EditContext context = ConfiguredEditContext(*CurrentDevice(), false);
     const std::optional<std::vector<cli::DocumentChange>> changes =
-        cli::ChangesToDocument(current, level, *document, rules, error);
+        cli::ChangesToDocument(current, level, *document, context, error);
     fuzz::Expect(changes.has_value() == error.isEmpty(), "changes refused without a message");
     if (!changes)
         return 0;
     // Whatever the verdict, the changes made on the copy keep the record's accessors in range.
-    const QString problem = cli::TryChanges(current, level, *changes, *document);
+    const QString problem = cli::TryChanges(current, level, *changes, *document, context);
     if (problem.isEmpty()) {
         ProfileRecord p = current;
         int l = level;
+        EditTarget target(p, l, context);
         for (const cli::DocumentChange& change : *changes)
-            fuzz::Expect(change.edit(p, l).IsChanged(), "a change that passed the trial was refused");
+            fuzz::Expect(change.edit(target).IsChanged(), "a change that passed the trial was refused");
     }
     return 0;
 }

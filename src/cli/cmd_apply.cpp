@@ -99,9 +99,9 @@ int Apply(CliContext& ctx)
     const ProfileRecord current = *view.profile;
     const int level = view.dpiLevel;
     const DeviceDescription device = mouse->Device();
-    const ApplyRules rules{device, Options(), Config().sensors, Config().defaultKeys, mouse->Session().UnderPid()};
-    const std::optional<std::vector<DocumentChange>> changes = ChangesToDocument(current, level, *document, rules, error);
-    QString problem = changes ? TryChanges(current, level, *changes, *document) : error;
+    const EditContext context = ConfiguredEditContext(device, mouse->Session().UnderPid());
+    const std::optional<std::vector<DocumentChange>> changes = ChangesToDocument(current, level, *document, context, error);
+    QString problem = changes ? TryChanges(current, level, *changes, *document, context) : error;
     if (!problem.isEmpty()) {
         mouse->Finish();
         return ctx.Fail(QStringLiteral("%1: %2; nothing was changed").arg(path, problem));
@@ -118,7 +118,7 @@ int Apply(CliContext& ctx)
     QStringList made;
     for (const DocumentChange& change : *changes) {
         const ProfileEdit edit = [&change, writeCheck](EditTarget& t) {
-            Edit result = change.edit(t.profile, t.dpiLevel);
+            Edit result = change.edit(t);
             // The apply worker reads what it wrote back (unless --no-verify).
             if (writeCheck && result.IsChanged() && result.request.flags != 0)
                 result.request.flags |= apply::kVerify;

@@ -54,11 +54,8 @@ int RestoreDefaults(CliContext& ctx)
     const auto mouse = MouseCommand::Open(ctx, exitCode);
     if (!mouse)
         return exitCode;
-    DeviceSession& session = mouse->Session();
-    if (!session.RestoreDefaultsAllowed())
+    if (!mouse->Editor().RestoreDefaults())
         return kFailed;
-    session.ResetProfileToDefaults();
-    session.WriteDefaultsToMouse();
     if (mouse->WaitApplied() != kOk) {
         mouse->Finish();
         return kFailed;

@@ -272,26 +272,28 @@ LightChange LightDifference(const LightingBlock& from, const LightingBlock& to)
 // A lighting change made like the `light` command: the new effect first (it brings its own
 // speed and brightness), then what the document sets beyond that.
 void AddLight(std::vector<DocumentChange>& changes, const QString& field, const LightingBlock& from,
-              const LightingBlock& to, const std::function<Edit(ProfileRecord&, const LightChange&)>& set,
+              const LightingBlock& to,
+              const std::function<Edit(ProfileRecord&, const LightChange&, const EditTarget&)>& set,
               LightingBlock ProfileRecord::*block)
 {
     if (SameLight(from, to))
         return;
-    changes.push_back({field, true, [set, block, to](ProfileRecord& p, int&) {
+    changes.push_back({field, true, [set, block, to](EditTarget& t) {
+                           ProfileRecord& p = t.profile;
                            LightChange change = LightDifference(p.*block, to);
                            if (change.mode) {
                                // A new effect brings its own speed and brightness: only the
                                // document's values that its controls show are set with it.
                                const LightChange modeOnly{change.mode, {}, {}, {}, {}};
                                ProfileRecord probe = p;
-                               if (set(probe, modeOnly).IsChanged()) {
+                               if (set(probe, modeOnly, t).IsChanged()) {
                                    const LightChange rest = LightDifference(probe.*block, to);
                                    change.speed = rest.speed;
                                    change.brightness = rest.brightness;
                                    change.colour = rest.colour;
                                }
                            }
-                           return set(p, change);
+                           return set(p, change, t);
                        }});
 }
 
@@ -334,25 +336,25 @@ std::optional<ProfileDocument> ReadProfileDocument(const QByteArray& json, const
 }
 
 std::optional<std::vector<DocumentChange>> ChangesToDocument(const ProfileRecord& current, int currentDpiLevel,
-                                                             const ProfileDocument& document, const ApplyRules& rules,
-                                                             QString& error)
+                                                             const ProfileDocument& document,
+                                                             const EditContext& context, QString& error)
 {
     const ProfileRecord& to = document.record;
-    const DeviceDescription& device = rules.device;
+    const DeviceDescription& device = context.device;
     std::vector<DocumentChange> changes;
-    const auto add = [&changes](QString field, std::function<Edit(ProfileRecord&, int&)> edit, bool lighting = false) {
+    const auto add = [&changes](QString field, ProfileEdit edit, bool lighting = false) {
         changes.push_back({std::move(field), lighting, std::move(edit)});
     };
 
     // Local fields: nothing on the mouse holds them.
     if (current.Name() != to.Name())
-        add(QStringLiteral("record.name"), [name = std::u16string(to.Name())](ProfileRecord& p, int&) {
-            p.SetName(name);
+        add(QStringLiteral("record.name"), [name = std::u16string(to.Name())](EditTarget& t) {
+            t.profile.SetName(name);
             return Edit::Changed(0, 0);
         });
     if (current.currentKeySet != to.currentKeySet)
-        add(QStringLiteral("record.current_key_set"), [set = to.currentKeySet](ProfileRecord& p, int&) {
-            p.currentKeySet = set;
+        add(QStringLiteral("record.current_key_set"), [set = to.currentKeySet](EditTarget& t) {
+            t.profile.currentKeySet = set;
             return Edit::Changed(apply::kKeys, apply::kAll);
         });
     // Keys of the set in use are assigned as `assign` does, those becoming a left click first
@@ -369,24 +371,24 @@ std::optional<std::vector<DocumentChange>> ChangesToDocument(const ProfileRecord
         const QString words = FunctionWords(*to.KeyAt(set, k), device);
         QString problem;
         const std::optional<PickedFunction> picked = ParseFunction(words.split(u' '), device, problem);
-        if (!KeyEditable(k, device, rules.options))
+        if (!KeyEditable(k, device, context.options))
             problem = QStringLiteral("key %1 cannot be changed on this model").arg(k + 1);
-        else if (picked && !FunctionOffered(picked->code, device, rules.options, rules.sensors))
+        else if (picked && !FunctionOffered(picked->code, device, context.options, context.sensors))
             problem = QStringLiteral("this model's function menu does not offer '%1'").arg(words);
         if (!problem.isEmpty() || !picked) {
             error = QStringLiteral("%1: %2").arg(field, problem);
             return std::nullopt;
         }
-        add(field, [k, picked = *picked, &rules](ProfileRecord& p, int&) {
-            return PickFunction(p, k, picked.code, picked.details, rules.device, rules.defaults);
+        add(field, [k, picked = *picked](EditTarget& t) {
+            return PickFunction(t.profile, k, picked.code, picked.details, t.device, t.defaultKeys);
         });
     }
     for (int s = 0; s < kKeySets; ++s) {
         for (int k = 0; k < kKeysPerSet && s != set; ++k) {
             if (SameKey(*current.KeyAt(s, k), *to.KeyAt(s, k)))
                 continue;
-            add(QStringLiteral("record.keys[%1][%2]").arg(s).arg(k), [s, k, key = *to.KeyAt(s, k)](ProfileRecord& p, int&) {
-                KeyAssignment& target = *p.KeyAt(s, k);
+            add(QStringLiteral("record.keys[%1][%2]").arg(s).arg(k), [s, k, key = *to.KeyAt(s, k)](EditTarget& t) {
+                KeyAssignment& target = *t.profile.KeyAt(s, k);
                 const uint32_t matrix = target.matrix;
                 target = key;
                 target.matrix = matrix;
@@ -396,17 +398,18 @@ std::optional<std::vector<DocumentChange>> ChangesToDocument(const ProfileRecord
     }
     // DPI page, in the order its controls depend on each other.
     if (current.xySeparate != to.xySeparate)
-        add(QStringLiteral("record.xy_separate"), [on = to.xySeparate != 0, &device](ProfileRecord& p, int&) {
-            return SetXYSeparate(p, on, device);
+        add(QStringLiteral("record.xy_separate"), [on = to.xySeparate != 0](EditTarget& t) {
+            return SetXYSeparate(t.profile, on, t.device);
         });
     // A new level count may move the current level (SyncChangeDpiLevel), as `set levels` does.
     int levelAfterCount = currentDpiLevel;
     if (current.dpiLevelCount != to.dpiLevelCount) {
-        const auto setCount = [n = to.dpiLevelCount, &rules](ProfileRecord& p, int& level) {
-            return SetLevelCount(p, n, rules.device, rules.options.SyncChangeDpiLevel != 0, level);
+        const auto setCount = [n = to.dpiLevelCount](EditTarget& t) {
+            return SetLevelCount(t.profile, n, t.device, t.options.SyncChangeDpiLevel != 0, t.dpiLevel);
         };
         ProfileRecord probe = current;
-        setCount(probe, levelAfterCount);
+        EditTarget target(probe, levelAfterCount, context);
+        setCount(target);
         add(QStringLiteral("record.dpi_level_count"), setCount);
     }
     for (int i = 0; i < kDpiLevels; ++i) {
@@ -414,82 +417,83 @@ std::optional<std::vector<DocumentChange>> ChangesToDocument(const ProfileRecord
         const DpiLevelRecord& b = to.dpiLevels[i];
         const QString field = QStringLiteral("record.dpi_levels[%1]").arg(i);
         if (a.x != b.x || a.y != b.y)
-            add(field, [i, b, separate = to.xySeparate != 0, &rules](ProfileRecord& p, int&) {
-                return SetDpiValue(p, i, b.x, separate ? std::optional<int>(b.y) : std::nullopt, rules.device,
-                                   rules.sensors);
+            add(field, [i, b, separate = to.xySeparate != 0](EditTarget& t) {
+                return SetDpiValue(t.profile, i, b.x, separate ? std::optional<int>(b.y) : std::nullopt, t.device,
+                                   t.sensors);
             });
         if (a.colour != b.colour)
             add(field + QStringLiteral(".colour"),
-                [i, colour = b.colour, &device](ProfileRecord& p, int&) { return SetDpiColour(p, i, colour, device); });
+                [i, colour = b.colour](EditTarget& t) { return SetDpiColour(t.profile, i, colour, t.device); });
     }
     if (document.currentDpiLevel != currentDpiLevel && document.currentDpiLevel != levelAfterCount)
-        add(QStringLiteral("current_dpi_level"), [l = document.currentDpiLevel, &device](ProfileRecord& p, int& level) {
-            return SetCurrentLevel(p, l, device, level);
+        add(QStringLiteral("current_dpi_level"), [l = document.currentDpiLevel](EditTarget& t) {
+            return SetCurrentLevel(t.profile, l, t.device, t.dpiLevel);
         });
     if (current.pollingRate != to.pollingRate)
         add(QStringLiteral("record.polling_rate"),
-            [hz = RateHz(to.pollingRate), &device](ProfileRecord& p, int&) { return SetPollingRate(p, hz, device); });
+            [hz = RateHz(to.pollingRate)](EditTarget& t) { return SetPollingRate(t.profile, hz, t.device); });
     if (current.lod != to.lod)
-        add(QStringLiteral("record.lod"), [v = to.lod, &device](ProfileRecord& p, int&) { return SetLod(p, v, device); });
+        add(QStringLiteral("record.lod"), [v = to.lod](EditTarget& t) { return SetLod(t.profile, v, t.device); });
     if (current.ripple != to.ripple)
         add(QStringLiteral("record.ripple"),
-            [on = to.ripple != 0, &device](ProfileRecord& p, int&) { return SetRipple(p, on, device); });
+            [on = to.ripple != 0](EditTarget& t) { return SetRipple(t.profile, on, t.device); });
     if (current.angleSnapping != to.angleSnapping)
         add(QStringLiteral("record.angle_snapping"),
-            [on = to.angleSnapping != 0, &device](ProfileRecord& p, int&) { return SetAngleSnapping(p, on, device); });
+            [on = to.angleSnapping != 0](EditTarget& t) { return SetAngleSnapping(t.profile, on, t.device); });
     if (current.debounce != to.debounce)
-        add(QStringLiteral("record.debounce"), [v = to.debounce, &rules](ProfileRecord& p, int&) {
-            return SetDebounce(p, v, rules.device, rules.options);
+        add(QStringLiteral("record.debounce"), [v = to.debounce](EditTarget& t) {
+            return SetDebounce(t.profile, v, t.device, t.options);
         });
     // Lighting page.
     if (current.dpiEffectMode != to.dpiEffectMode || current.dpiEffectSpeed != to.dpiEffectSpeed ||
         current.dpiEffectParameter != to.dpiEffectParameter)
-        add(QStringLiteral("record.dpi_effect"), [to, &device](ProfileRecord& p, int&) {
+        add(QStringLiteral("record.dpi_effect"), [to](EditTarget& t) {
             LightChange change;
-            if (p.dpiEffectMode != to.dpiEffectMode)
+            if (t.profile.dpiEffectMode != to.dpiEffectMode)
                 change.mode = to.dpiEffectMode;
-            if (p.dpiEffectSpeed != to.dpiEffectSpeed)
+            if (t.profile.dpiEffectSpeed != to.dpiEffectSpeed)
                 change.speed = to.dpiEffectSpeed;
-            if (p.dpiEffectParameter != to.dpiEffectParameter)
+            if (t.profile.dpiEffectParameter != to.dpiEffectParameter)
                 change.parameter = to.dpiEffectParameter;
-            return SetDpiLight(p, change, device);
+            return SetDpiLight(t.profile, change, t.device);
         }, true);
     AddLight(changes, QStringLiteral("record.main_light"), current.mainLight, to.mainLight,
-             [&rules](ProfileRecord& p, const LightChange& c) { return SetMainLight(p, c, rules.device, rules.options); },
+             [](ProfileRecord& p, const LightChange& c, const EditTarget& t) { return SetMainLight(p, c, t.device, t.options); },
              &ProfileRecord::mainLight);
     AddLight(changes, QStringLiteral("record.logo_light"), current.logoLight, to.logoLight,
-             [&device](ProfileRecord& p, const LightChange& c) { return SetLogoLight(p, c, device); },
+             [](ProfileRecord& p, const LightChange& c, const EditTarget& t) { return SetLogoLight(p, c, t.device); },
              &ProfileRecord::logoLight);
     if (current.sleepTime != to.sleepTime)
-        add(QStringLiteral("record.sleep_time"), [v = to.sleepTime, &rules](ProfileRecord& p, int&) {
-            return SetSleepTime(p, v, rules.device, rules.underPid);
+        add(QStringLiteral("record.sleep_time"), [v = to.sleepTime](EditTarget& t) {
+            return SetSleepTime(t.profile, v, t.device, t.underPid);
         });
     if (current.lightOffMoving != to.lightOffMoving)
-        add(QStringLiteral("record.light_off_moving"), [on = to.lightOffMoving != 0, &rules](ProfileRecord& p, int&) {
-            return SetLightOffMoving(p, on, rules.device, rules.underPid);
+        add(QStringLiteral("record.light_off_moving"), [on = to.lightOffMoving != 0](EditTarget& t) {
+            return SetLightOffMoving(t.profile, on, t.device, t.underPid);
         });
     // The computer's pointer settings travel with the profile.
     if (current.wheelLines != to.wheelLines || current.doubleClickTime != to.doubleClickTime ||
         current.pointerSpeed != to.pointerSpeed || current.enhancePrecision != to.enhancePrecision ||
         current.pointerTrails != to.pointerTrails)
-        add(QStringLiteral("record (pointer settings)"), [to](ProfileRecord& p, int&) {
-            p.wheelLines = to.wheelLines;
-            p.doubleClickTime = to.doubleClickTime;
-            p.pointerSpeed = to.pointerSpeed;
-            p.enhancePrecision = to.enhancePrecision;
-            p.pointerTrails = to.pointerTrails;
+        add(QStringLiteral("record (pointer settings)"), [to](EditTarget& t) {
+            t.profile.wheelLines = to.wheelLines;
+            t.profile.doubleClickTime = to.doubleClickTime;
+            t.profile.pointerSpeed = to.pointerSpeed;
+            t.profile.enhancePrecision = to.enhancePrecision;
+            t.profile.pointerTrails = to.pointerTrails;
             return Edit::Changed(apply::kSystemPointer, 0);
         });
     return changes;
 }
 
 QString TryChanges(const ProfileRecord& current, int currentDpiLevel, const std::vector<DocumentChange>& changes,
-                   const ProfileDocument& document)
+                   const ProfileDocument& document, const EditContext& context)
 {
     ProfileRecord p = current;
     int level = currentDpiLevel;
+    EditTarget target(p, level, context);
     for (const DocumentChange& change : changes) {
-        const Edit edit = change.edit(p, level);
+        const Edit edit = change.edit(target);
         if (!edit.IsChanged())
             return QStringLiteral("%1: %2").arg(change.field,
                                                 edit.message.isEmpty() ? QStringLiteral("refused") : edit.message.trimmed());

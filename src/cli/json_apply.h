@@ -3,10 +3,7 @@
 // field over the current profile, and the changes that take the profile there, each made by the
 // rule and with the request of the single command that changes the same thing (`set`, `light`,
 // `assign`).
-#include "app/app_options.h"
-#include "app/device_description.h"
-#include "app/sensor_tables.h"
-#include "profile/profile_edits.h"
+#include "profile/edit_target.h"
 #include "profile/profile_record.h"
 
 #include <QByteArray>
@@ -32,20 +29,11 @@ struct ProfileDocument {
 std::optional<ProfileDocument> ReadProfileDocument(const QByteArray& json, const ProfileRecord& current,
                                                    int currentDpiLevel, QString& error);
 
-// One change: the edit of the single command (it keeps the current DPI level in `level`).
+// One change: the edit of the single command.
 struct DocumentChange {
     QString field;  // the document's field, for messages
     bool lighting = false;
-    std::function<Edit(ProfileRecord&, int& level)> edit;
-};
-
-// The rules the single commands read their limits from.
-struct ApplyRules {
-    const DeviceDescription& device;
-    const AppOptions& options;
-    const SensorTables& sensors;
-    const KeyTable& defaults;
-    bool underPid = false;
+    ProfileEdit edit;
 };
 
 // The changes from `current` to `document`, in the order the commands would be given: names
@@ -53,13 +41,13 @@ struct ApplyRules {
 // level, performance, lighting, power, pointer settings. Nothing when they agree. An error
 // naming the field when a key's function has no command (a word `assign` does not take).
 std::optional<std::vector<DocumentChange>> ChangesToDocument(const ProfileRecord& current, int currentDpiLevel,
-                                                             const ProfileDocument& document, const ApplyRules& rules,
-                                                             QString& error);
+                                                             const ProfileDocument& document,
+                                                             const EditContext& context, QString& error);
 
 // Makes `changes` on a copy of `current` as the commands would: the message of the first
 // refused one (with its field), or of a field that does not come out as the document asks
 // (the level count decides `hidden`, so it is not compared). Empty when all go through.
 QString TryChanges(const ProfileRecord& current, int currentDpiLevel, const std::vector<DocumentChange>& changes,
-                   const ProfileDocument& document);
+                   const ProfileDocument& document, const EditContext& context);
 
 }  // namespace zorvan::cli

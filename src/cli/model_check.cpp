@@ -43,7 +43,7 @@ ModelVerdict CheckForModel(const DeviceDescription& device, const ProfileEdit& e
 {
     ProfileRecord profile = ModelProfile(device);
     int level = 0;
-    EditTarget target{profile, level, device, Options(), Config().sensors, Config().defaultKeys, false};
+    EditTarget target(profile, level, ConfiguredEditContext(device, false));
     const Edit result = edit(target);
     if (result.IsChanged() || result.message.isEmpty())
         return {};

@@ -94,8 +94,9 @@ public:
     // requests posted before ("SetCurProfile Err" and false on failure), then reads it: when
     // done gets true, the read has been asked for (Reading()).
     void SelectProfile(int index, Done done = {});
-    // Restore defaults, the part before the user's confirmation: a mouse is connected (or
-    // GoWithNoDev), no read runs, and the settings-change check allows it.
+    // Restore defaults (SettingsEditor::RestoreDefaults), the part before the user's
+    // confirmation: a mouse is connected (or GoWithNoDev), no read runs, and the
+    // settings-change check allows it.
     bool RestoreDefaultsAllowed();
     // Profile 0 back to its defaults as the current profile, the current DPI level the model's
     // DEFLEVEL, the reset time noted.

@@ -35,7 +35,7 @@ std::optional<Edit> SettingsEditor::EditCurrent(const ProfileEdit& edit, bool al
         // Each record the edit runs on (the store's too, see ProfileState::EditCurrent) starts from
         // the level as it was.
         level = levelBefore;
-        EditTarget target{profile, level, *device, Options(), Config().sensors, Config().defaultKeys, underPid};
+        EditTarget target(profile, level, ConfiguredEditContext(*device, underPid));
         result = edit(target);
         if (result.IsChanged())
             state.dpiLevel.store(level);
@@ -43,9 +43,17 @@ std::optional<Edit> SettingsEditor::EditCurrent(const ProfileEdit& edit, bool al
     return result;
 }
 
-void SettingsEditor::ChangeSetting(const ProfileEdit& edit, ChangeDone done)
+bool SettingsEditor::Allowed(bool allowed, const AskUser& ask)
 {
-    Change(edit, session_.SettingsChangeAllowed(), done);
+    if (!allowed || !ask)
+        return allowed;
+    // The mouse was asked before the user: only a read started meanwhile refuses.
+    return ask() && session_.DesktopChangeAllowed();
+}
+
+void SettingsEditor::ChangeSetting(const ProfileEdit& edit, ChangeDone done, const AskUser& ask)
+{
+    Change(edit, Allowed(session_.SettingsChangeAllowed(), ask), done);
 }
 
 void SettingsEditor::ChangeDesktopSetting(const ProfileEdit& edit, ChangeDone done)
@@ -152,6 +160,15 @@ bool SettingsEditor::RestoreWholeMouse(const MouseBackup& backup, bool writeChec
             if (done)
                 done(ok, job->error);
         });
+    return true;
+}
+
+bool SettingsEditor::RestoreDefaults(const AskUser& ask)
+{
+    if (!Allowed(session_.RestoreDefaultsAllowed(), ask))
+        return false;
+    session_.ResetProfileToDefaults();
+    session_.WriteDefaultsToMouse();
     return true;
 }
 

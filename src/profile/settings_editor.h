@@ -32,6 +32,12 @@ enum class ChangeResult {
 
 using ChangeDone = std::function<void(ChangeResult)>;
 
+// The user's answer between the settings-change check and the edit: a confirmation, or a dialog
+// that completes the change (the details of a key's function). False drops the change. The
+// mouse is not asked again afterwards; only a profile read that started while the user answered
+// still refuses the change (tc_adv_str15), as its end would replace the profile.
+using AskUser = std::function<bool()>;
+
 class SettingsEditor {
 public:
     explicit SettingsEditor(DeviceSession& session) : session_(session) {}
@@ -39,8 +45,14 @@ public:
     // What the pages and zorvanctl show of the profile state.
     ProfileView View() const { return session_.State().View(); }
 
-    // A setting of the current profile.
-    void ChangeSetting(const ProfileEdit& edit, ChangeDone done = {});
+    // May a control move now? The settings-change check (its refusal shown), for a control that
+    // must not move when its change would be refused; the change, made later, is checked again.
+    bool MayChange() { return session_.SettingsChangeAllowed(); }
+    // The same for a desktop pointer setting (the check that needs no mouse).
+    bool MayChangeDesktop() { return session_.DesktopChangeAllowed(); }
+
+    // A setting of the current profile; `ask`, when given, runs once the check allowed it.
+    void ChangeSetting(const ProfileEdit& edit, ChangeDone done = {}, const AskUser& ask = {});
     // A desktop pointer setting the current profile carries (SetPointerSettings): as
     // ChangeSetting, with the desktop's check, which needs no mouse.
     void ChangeDesktopSetting(const ProfileEdit& edit, ChangeDone done = {});
@@ -77,7 +89,13 @@ public:
     using RestoreDone = std::function<void(bool ok, const QString& error)>;
     bool RestoreWholeMouse(const MouseBackup& backup, bool writeCheck, const std::function<bool()>& confirm,
                            WholeMouseStep step, RestoreDone done);
-    // Posts `request` whatever ApplyNow says (restore defaults).
+    // Restore defaults: once a mouse is connected (or the option GoWithNoDev is set), no profile
+    // read runs, the settings-change check allows it and `ask` (when given) agrees, profile 1 is
+    // back to its defaults as the current profile with the model's DEFLEVEL, and the mouse is told
+    // to reset itself (a request with progress: DeviceSession::progress). False when refused
+    // (shown) or declined.
+    bool RestoreDefaults(const AskUser& ask = {});
+    // Posts `request` whatever ApplyNow says.
     bool Post(const ApplyRequest& request);
     // `done` once the apply worker has written every request posted so far: the result of the
     // last one.
@@ -88,6 +106,8 @@ private:
     // DPI level, which keeps what the edit made of it when the profile changed; nothing when the
     // check refuses.
     std::optional<Edit> EditCurrent(const ProfileEdit& edit, bool allowed);
+    // `allowed` (the check), then `ask` and whether it may still go on.
+    bool Allowed(bool allowed, const AskUser& ask);
     // EditCurrent, then its request posted (ApplyNow) or its refusal shown.
     void Change(const ProfileEdit& edit, bool allowed, const ChangeDone& done);
 

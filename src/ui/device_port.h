@@ -60,21 +60,17 @@ public:
     // Tells the mouse whether the configuration window is on screen (only with a mouse; sent
     // in the background).
     virtual void TellDrvStatus(int shown) = 0;
-    // May a page change a setting now? Shows the refusal itself.
-    virtual bool SettingsChangeAllowed() = 0;
-    // May a page change the desktop's pointer settings now (no mouse needed)? Shows the refusal.
-    virtual bool DesktopChangeAllowed() = 0;
-    // Profile 0 back to its defaults as the current profile, the DPI level to the default
-    // level, the reset time noted.
-    virtual void ResetProfileToDefaults() = 0;
-    // Has the whole profile written to the mouse and the mouse reset, reporting progress().
-    virtual void WriteDefaultsToMouse() = 0;
     // The program exits: stops the device search, saves the profile store and the last model.
     virtual void Exit() = 0;
 
     // ---- Changes: the settings editor's operations; `done` is called later on this thread ----
-    // A setting of the current profile: the settings-change check, `edit`, its request.
-    virtual void ChangeSetting(const ProfileEdit& edit, ChangeDone done = {}) = 0;
+    // May a control move now (SettingsEditor::MayChange)? Shows the refusal itself.
+    virtual bool MayChange() = 0;
+    // The same for the desktop's pointer settings (no mouse needed).
+    virtual bool MayChangeDesktop() = 0;
+    // A setting of the current profile: the settings-change check, `ask` when given (AskUser),
+    // `edit`, its request.
+    virtual void ChangeSetting(const ProfileEdit& edit, ChangeDone done = {}, const AskUser& ask = {}) = 0;
     // A desktop pointer setting of the current profile: as ChangeSetting, with the desktop's check.
     virtual void ChangeDesktopSetting(const ProfileEdit& edit, ChangeDone done = {}) = 0;
     // A lighting setting: as ChangeSetting, with the lighting-lock query before the request.
@@ -89,7 +85,10 @@ public:
     virtual std::optional<ProfileImport> ImportProfile(const QString& path) = 0;
     // The current profile with its macros to a profile file; false (shown) on failure.
     virtual bool ExportProfile(const QString& path) = 0;
-    // Posts `request` whatever ApplyNow says (restore defaults, the keys after a macro change).
+    // Restore defaults (SettingsEditor::RestoreDefaults): profile 1 back to its defaults and the
+    // mouse reset, reporting progress(); false when refused (shown) or declined by `ask`.
+    virtual bool RestoreDefaults(const AskUser& ask) = 0;
+    // Posts `request` whatever ApplyNow says (the keys after a macro change).
     virtual bool Post(const ApplyRequest& request) = 0;
     // `done` once every request posted so far is written: the result of the last one.
     virtual void AfterWrites(std::function<void(bool ok)> done) = 0;

@@ -31,12 +31,14 @@ public:
     const DeviceDescription* CurrentDevice() const override;
     ProfileView View() const override { return editor_->View(); }
     void TellDrvStatus(int shown) override { session_->TellDrvStatus(shown); }
-    bool SettingsChangeAllowed() override { return session_->SettingsChangeAllowed(); }
-    bool DesktopChangeAllowed() override { return session_->DesktopChangeAllowed(); }
-    void ResetProfileToDefaults() override { session_->ResetProfileToDefaults(); }
-    void WriteDefaultsToMouse() override { session_->WriteDefaultsToMouse(); }
     void Exit() override { session_->Exit(); }
-    void ChangeSetting(const ProfileEdit& edit, ChangeDone done) override { editor_->ChangeSetting(edit, std::move(done)); }
+    bool MayChange() override { return editor_->MayChange(); }
+    bool MayChangeDesktop() override { return editor_->MayChangeDesktop(); }
+    void ChangeSetting(const ProfileEdit& edit, ChangeDone done, const AskUser& ask = {}) override
+    {
+        editor_->ChangeSetting(edit, std::move(done), ask);
+    }
+    bool RestoreDefaults(const AskUser& ask) override { return editor_->RestoreDefaults(ask); }
     void ChangeDesktopSetting(const ProfileEdit& edit, ChangeDone done) override
     {
         editor_->ChangeDesktopSetting(edit, std::move(done));

@@ -811,27 +811,15 @@ void CZorvanDlg::RefreshPageTexts()
 
 void CZorvanDlg::RestoreDefaults()
 {
-    if (!session_.Connected() && Options().GoWithNoDev == 0) {
-        CMsgDlg::Message(this, GetText("tc_msg15"));
-        return;
-    }
-    if (session_.Reading()) {
-        CMsgDlg::Message(this, GetText("tc_adv_str15"));
-        return;
-    }
-    if (!session_.SettingsChangeAllowed())
-        return;
-    if (!CMsgDlg::Confirm(this, GetText("tc_msg5")))
-        return;
-    session_.ResetProfileToDefaults();
-    RefreshPagesFromProfile();
     CProgressDlg::Setup setup{SkinFile(QStringLiteral("progress_nr.png")), SkinFile(QStringLiteral("progress_ov.png")),
                               0, 100, 0, 45, 486, GetText("tc_msg12"), QRect(15, 12, 440, 20)};
     CProgressDlg progress(this, setup);
     // Queued: the writer may finish before the dialog's loop runs.
     connect(&session_, &DevicePort::progress, &progress, &CProgressDlg::SetPosition, Qt::QueuedConnection);
     connect(&session_, &DevicePort::progressEnded, &progress, &QDialog::accept, Qt::QueuedConnection);
-    session_.WriteDefaultsToMouse();
+    if (!session_.RestoreDefaults([this] { return CMsgDlg::Confirm(this, GetText("tc_msg5")); }))
+        return;
+    RefreshPagesFromProfile();
     progress.exec();
 }
 

@@ -345,19 +345,65 @@ TEST_F(DeviceSessionTest, RestoreDefaultsResetsProfileOneAndTheMouseAndIgnoresIt
     ASSERT_TRUE(Dev().WaitApplied(std::chrono::seconds(5)));
     ASSERT_NE(Memory(0, eeprom::kBaseAreaEnd), factory);
 
-    ASSERT_TRUE(Dev().RestoreDefaultsAllowed());
-    Dev().ResetProfileToDefaults();
+    std::vector<int> percents;
+    QObject::connect(&Dev(), &DeviceSession::progress, [&](int p) { percents.push_back(p); });
+    ASSERT_TRUE(Editor().RestoreDefaults([] { return true; }));
     EXPECT_EQ(CurrentIndex(), 0);
     EXPECT_EQ(Current().pollingRate, CurrentDevice()->ReportRate);
     EXPECT_EQ(Profiles().dpiLevel.load(), CurrentDevice()->DefaultLevel);
-    std::vector<int> percents;
-    QObject::connect(&Dev(), &DeviceSession::progress, [&](int p) { percents.push_back(p); });
-    Dev().WriteDefaultsToMouse();
     ASSERT_TRUE(RunUntil([&] { return counts_.progressEnded == 1; }));
     EXPECT_EQ(percents, (std::vector<int>{20, 60, 70, 80, 90, 100}));
     EXPECT_EQ(Memory(0, eeprom::kBaseAreaEnd), factory);
     ASSERT_TRUE(RunUntil([&] { return LogHas("this is reset notify, do not process"); }, 3000));
     EXPECT_EQ(counts_.readStarted, 1);
+}
+
+// Restore defaults changes nothing, neither the profile nor the mouse, when the user declines,
+// while a read runs, when a read started while the user answered, or without a mouse.
+TEST_F(DeviceSessionTest, RestoreDefaultsRefusedOrDeclinedChangesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::function<bool()> ask;
+        const char* shown;  // the refusal's text key, if any
+    };
+    const std::vector<Case> cases = {
+        {"declined", [] {}, [] { return false; }, nullptr},
+        {"a read runs", [this] { Dev().StartProfileRead(); }, [] { return true; }, "tc_adv_str15"},
+        {"a read started while the user answered", [] {},
+         [this] {
+             Dev().StartProfileRead();
+             return true;
+         },
+         "tc_adv_str15"},
+        {"no mouse",
+         [this] {
+             Mouse().SetPlugged(false);
+             ASSERT_TRUE(RunUntil([this] { return !Dev().Connected(); }));
+         },
+         [] { return true; }, "tc_msg15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        counts_ = {};
+        MakeSession();
+        ASSERT_TRUE(Connect());
+        Profiles().EditCurrent([](ProfileRecord& p) { p.pollingRate = 125; });
+        const std::vector<uint8_t> before = Memory(0, eeprom::kBaseAreaEnd);
+        messages_.emplace();
+        c.before();
+        EXPECT_FALSE(Editor().RestoreDefaults(c.ask));
+        EXPECT_EQ(Current().pollingRate, 125);
+        if (c.shown != nullptr) {
+            EXPECT_TRUE(Shown(GetText(c.shown)));
+        } else {
+            EXPECT_TRUE(messages_->Messages().empty());
+        }
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(counts_.progressEnded, 0);
+        EXPECT_EQ(Memory(0, eeprom::kBaseAreaEnd), before);
+    }
 }
 
 // The mouse is unplugged at request `n` of a read: nothing of the read is taken over, the

@@ -36,7 +36,7 @@ public:
     std::vector<int> told;  // TellDrvStatus values
     std::vector<ApplyRequest> posted;
     std::vector<int> selected;  // SelectProfile indices that switched
-    int starts = 0, resets = 0, writes = 0, exits = 0;
+    int starts = 0, resets = 0, exits = 0;
 
     void CountDevices(std::function<void(int found)> done) override
     {
@@ -55,20 +55,23 @@ public:
     const DeviceDescription* CurrentDevice() const override { return device; }
     ProfileView View() const override { return {profile ? profileIndex : -1, profile, dpiLevel}; }
     void TellDrvStatus(int shown) override { told.push_back(shown); }
-    bool SettingsChangeAllowed() override { return allowChanges; }
-    bool DesktopChangeAllowed() override { return allowDesktopChanges; }
-    void ResetProfileToDefaults() override { ++resets; }
-    void WriteDefaultsToMouse() override
+    bool MayChange() override { return allowChanges; }
+    bool MayChangeDesktop() override { return allowDesktopChanges; }
+    // Counts the defaults restored; the mouse's reset reports its progress at once.
+    bool RestoreDefaults(const AskUser& ask) override
     {
-        ++writes;
+        if (!allowChanges || (ask && !ask()))
+            return false;
+        ++resets;
         emit progress(50);
         emit progressEnded();
+        return true;
     }
     void Exit() override { ++exits; }
 
-    void ChangeSetting(const ProfileEdit& edit, ChangeDone done = {}) override
+    void ChangeSetting(const ProfileEdit& edit, ChangeDone done = {}, const AskUser& ask = {}) override
     {
-        Report(done, Change(edit, allowChanges, false));
+        Report(done, Change(edit, allowChanges && (!ask || ask()), false));
     }
     void ChangeDesktopSetting(const ProfileEdit& edit, ChangeDone done = {}) override
     {
@@ -128,7 +131,7 @@ public:
 private:
     EditTarget Target()
     {
-        return {*profile, dpiLevel, *device, Options(), Config().sensors, Config().defaultKeys, underPid};
+        return EditTarget(*profile, dpiLevel, ConfiguredEditContext(*device, underPid));
     }
     // As the settings editor: the check, the edit, and its request posted with ApplyNow
     // (lighting: unless the mouse's lighting is locked; the profile keeps the change). A refusal

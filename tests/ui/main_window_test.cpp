@@ -475,19 +475,15 @@ void MainWindowTest::restoreDefaultsRunsBehindTheProgressDialog()
     CZorvanDlg window(session, false, kTitle);
     QVERIFY(window.Init());
     window.ShowMainWindow();
-    CloseNextModal(CMsgDlg::kOk);  // confirms tc_msg5; the writer ends the progress dialog
-    window.RestoreDefaults();
-    QCOMPARE(session.resets, 1);
-    QCOMPARE(session.writes, 1);
-
-    session.reading = true;  // a profile read is running: refused with tc_adv_str15
-    CloseNextModal(CMsgDlg::kOk);
+    CloseNextModal(CMsgDlg::kOk);  // confirms tc_msg5; the mouse's reset ends the progress dialog
     window.RestoreDefaults();
     QCOMPARE(session.resets, 1);
 
-    session.reading = false;
-    session.connected = false;  // no mouse and no GoWithNoDev: tc_msg15
-    CloseNextModal(CMsgDlg::kOk);
+    CloseNextModal(CMsgDlg::kClosed);  // tc_msg5 not confirmed
+    window.RestoreDefaults();
+    QCOMPARE(session.resets, 1);
+
+    session.allowChanges = false;  // refused (the editor shows why): nothing is asked
     window.RestoreDefaults();
     QCOMPARE(session.resets, 1);
 }

@@ -149,7 +149,6 @@ void PageFrameTest::thePageContextReachesTheWindowAndTheSession()
     CloseNextModal(CMsgDlg::kOk);  // confirms tc_msg5
     context.restoreDefaults();
     QCOMPARE(session.resets, 1);
-    QCOMPARE(session.writes, 1);
 }
 
 void PageFrameTest::exportAndImportThroughTheContextReachTheMouse()

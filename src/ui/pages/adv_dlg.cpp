@@ -104,7 +104,7 @@ CPngSliderBar* CAdvDlg::PointerSlider(const Point& at, const std::vector<int>& v
     bar->SetValues(values);
     bar->SpreadScaleEvenly(steps);
     connect(bar, &SliderBarBase::queryChange, this,
-            [this](int, int, int, bool* allowed) { *allowed = Context().port.DesktopChangeAllowed(); });
+            [this](int, int, int, bool* allowed) { *allowed = Context().port.MayChangeDesktop(); });
     connect(bar, &SliderBarBase::valueChanging, this, [this] { update(); });
     connect(bar, &SliderBarBase::valueSet, this, [this](int value, int barId) { OnPointerSlider(value, barId); });
     return bar;

@@ -78,15 +78,16 @@ void CDebounceDlg::Lower()
 {
     CMenuDlg::CloseOpen();
     const AppOptions& o = context_.options;
-    if (value_ <= RangeLow(o) || !context_.port.SettingsChangeAllowed())
+    if (value_ <= RangeLow(o))
         return;
-    if (o.TipForDebounce < kTipThresholdLimit && o.TipForDebounce >= value_ &&
-        !CMsgDlg::Confirm(this, context_.Text("tc_debounce_tips")))
-        return;
-    Change(value_ - 1);
+    // A value at or under the tip's threshold is confirmed first.
+    AskUser ask;
+    if (o.TipForDebounce < kTipThresholdLimit && o.TipForDebounce >= value_)
+        ask = [this] { return CMsgDlg::Confirm(this, context_.Text("tc_debounce_tips")); };
+    Change(value_ - 1, ask);
 }
 
-void CDebounceDlg::Change(int ms)
+void CDebounceDlg::Change(int ms, const AskUser& ask)
 {
     if (context_.Device() == nullptr)
         return;
@@ -95,7 +96,8 @@ void CDebounceDlg::Change(int ms)
                                 [self, ms](ChangeResult result) {
                                     if (self && result == ChangeResult::kMade)
                                         self->SetValue(ms);
-                                });
+                                },
+                                ask);
 }
 
 void CDebounceDlg::mousePressEvent(QMouseEvent* event)

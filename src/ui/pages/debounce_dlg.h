@@ -34,7 +34,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void Change(int ms);
+    // The debounce time to `ms`; `ask` (a confirmation) once the change may be made.
+    void Change(int ms, const AskUser& ask = {});
 
     const PageContext& context_;
     QImage picture_;

@@ -454,7 +454,7 @@ void DpiPage::OnValueTextDoubleClicked(int tag)
                      .arg(table->Values[0])
                      .arg(table->Values[size_t(std::min(table->Count, kSensorValues) - 1)]);
     const std::optional<int> typed = askNumber(prompt);
-    if (!typed || *typed == 0 || !MayChange())
+    if (!typed || *typed == 0)
         return;
     const int nearest = *NearestDpi(*table, *typed);
     const Row& row = rows_[size_t(level)];

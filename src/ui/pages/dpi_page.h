@@ -81,7 +81,7 @@ protected:
     // without one); the controls then show the profile.
     void Change(const ProfileEdit& edit);
     // The settings-change check, for the sliders' and selectors' questions.
-    bool MayChange() { return Context().port.SettingsChangeAllowed(); }
+    bool MayChange() { return Context().port.MayChange(); }
     const QImage& Background() const { return background_; }
     // Caption text in the page's colour, one line.
     void DrawCaption(QPainter& painter, const QRect& rect, const QString& text, int align = Qt::AlignLeft) const;

@@ -120,7 +120,7 @@ void CKeyDlg::BuildProfileSelector()
         profiles_->SetBackground(CropPicture(Background(), profiles_->geometry()));
     ApplySkinDefaults(profiles_);
     profiles_->SetIgnoreReselection(true);
-    profiles_->SetAcceptCheck([this] { return Context().port.SettingsChangeAllowed(); });
+    profiles_->SetAcceptCheck([this] { return Context().port.MayChange(); });
     FillProfileSelector();
     profiles_->setVisible(Context().options.ShowProfile != 0);
     connect(profiles_, &CComboBtn::clicked, this, [this] {
@@ -310,44 +310,50 @@ void CKeyDlg::OnFunctionPicked(int key, uint32_t code)
     const AppOptions& o = Context().options;
     if (!device || !profile || !profile->IsValid() || !KeyEditable(key, *device, o))
         return;
-    if (!Context().port.SettingsChangeAllowed())
-        return;
+    const KeyAssignment* current = profile->CurrentKey(key);
+    const KeyAssignment before = current ? *current : KeyAssignment{};
+    // Filled by the dialogs the function needs, once the change may be made.
+    const auto details = std::make_shared<PickDetails>();
+    QPointer<CKeyDlg> self(this);
+    Context().port.ChangeSetting(
+        [key, code, details](EditTarget& t) { return PickFunction(t.profile, key, code, *details, t.device, t.defaultKeys); },
+        [self](ChangeResult) {
+            if (self)
+                self->ShowKeyTexts();
+        },
+        [this, code, before, details] { return AskDetails(code, before, *details); });
+}
 
-    PickDetails details;
+bool CKeyDlg::AskDetails(uint32_t code, const KeyAssignment& current, PickDetails& details)
+{
     if (FunClass(code) == kClassMacro) {
         if (Macros().Count() == 0) {
             if (CMsgDlg::Message(this, Context().Text("tc_msg9")) == CMsgDlg::kOk)
                 Context().switchPage(kMacroPage);
-            return;
+            return false;
         }
         const std::optional<int> chosen = CPickMacroDlg::Pick(this, Context());
         if (!chosen)
-            return;
+            return false;
         if (*chosen == -1) {
             Context().switchPage(kMacroPage);
-            return;
+            return false;
         }
         details.macroId = uint32_t(*chosen);
     } else if (FunClass(code) == kClassCombo) {
-        const auto combo = CMsgDlg::CaptureCombo(this, Context().Text("tc_combo_tips"), o.ComboRec != 0, false);
+        const auto combo =
+            CMsgDlg::CaptureCombo(this, Context().Text("tc_combo_tips"), Context().options.ComboRec != 0, false);
         if (!combo || *combo == Combo{})
-            return;
+            return false;
         details.combo = *combo;
     } else if (FunCode(code) == FunCode(kFunFire)) {
-        const KeyAssignment* current = profile->CurrentKey(key);
-        const auto fire = CFirekeyDlg::Open(this, current ? *current : KeyAssignment{});
+        const auto fire = CFirekeyDlg::Open(this, current);
         if (!fire)
-            return;
+            return false;
         details.fireCount = fire->count;
         details.fireInterval = fire->interval;
     }
-    QPointer<CKeyDlg> self(this);
-    Context().port.ChangeSetting(
-        [key, code, details](EditTarget& t) { return PickFunction(t.profile, key, code, details, t.device, t.defaultKeys); },
-        [self](ChangeResult) {
-            if (self)
-                self->ShowKeyTexts();
-        });
+    return true;
 }
 
 void CKeyDlg::AssignRecord(int key, const KeyAssignment& record)

@@ -41,6 +41,10 @@ public:
     void OpenKeyMenu(int key);
     // A function was picked in the menu opened for `key`.
     void OnFunctionPicked(int key, uint32_t code);
+    // The details function `code` needs, asked of the user once the change may be made (a
+    // macro, a combination, a fire key's count and interval; `current` is the key as it is).
+    // False when the user gave none.
+    bool AskDetails(uint32_t code, const KeyAssignment& current, PickDetails& details);
     // Assigns a complete key assignment to `key` (the left-click guard and the key-set switch
     // rule apply).
     void AssignRecord(int key, const KeyAssignment& record);

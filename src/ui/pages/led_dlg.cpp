@@ -77,7 +77,7 @@ void CLedDlg::BuildZone(Zone zone)
     ZoneControls& z = zones_[zone];
     z.effect = MakeCombo(this, At(o.ptLedEft, 147, 30), QStringLiteral("combo_nr.png"));
     if (z.effect) {
-        z.effect->SetAcceptCheck([this] { return Context().port.SettingsChangeAllowed(); });
+        z.effect->SetAcceptCheck([this] { return Context().port.MayChange(); });
         connect(z.effect, &CPngBtn::clicked, this, [this, zone] {
             LightChange change;
             change.mode = zones_[zone].effect->SelectedValue();
@@ -92,7 +92,7 @@ void CLedDlg::BuildZone(Zone zone)
             return bar;
         bar->SpreadScaleEvenly(steps);
         connect(bar, &SliderBarBase::queryChange, this,
-                [this](int, int, int, bool* allowed) { *allowed = Context().port.SettingsChangeAllowed(); });
+                [this](int, int, int, bool* allowed) { *allowed = Context().port.MayChange(); });
         connect(bar, &SliderBarBase::valueChanging, this,
                 [this, speed](int value) { (speed ? speedLabel_ : brightnessLabel_)->SetText(QString::number(value)); });
         connect(bar, &SliderBarBase::valueSet, this, [this, zone, speed](int value) { OnSlider(zone, speed, value); });
@@ -171,7 +171,7 @@ void CLedDlg::BuildPowerControls()
     }
     sleep_ = MakeCombo(this, At(o.ptSleep, 83, 19), QStringLiteral("combo2_nr.png"));
     if (sleep_) {
-        sleep_->SetAcceptCheck([this] { return Context().port.SettingsChangeAllowed(); });
+        sleep_->SetAcceptCheck([this] { return Context().port.MayChange(); });
         connect(sleep_, &CPngBtn::clicked, this, [this] {
             const int seconds = sleep_->SelectedValue();
             Change([seconds](EditTarget& t) { return SetSleepTime(t.profile, seconds, t.device, t.underPid); });
@@ -393,8 +393,7 @@ void CLedDlg::OnFieldEdited(int index)
         field->setText(QStringLiteral("255"));
         field->setCursorPosition(int(field->text().size()));
     }
-    if (!Context().port.SettingsChangeAllowed())
-        return;
+    // A refused change shows the profile's colour again (Change).
     const int32_t colour = FieldsColour();
     if (result_->isVisible())
         result_->SetColour(colour);
@@ -404,8 +403,7 @@ void CLedDlg::OnFieldEdited(int index)
 void CLedDlg::PickColour(int32_t colour)
 {
     CMenuDlg::CloseOpen();
-    if (Context().port.SettingsChangeAllowed())
-        TakeColour(colour);
+    TakeColour(colour);
 }
 
 void CLedDlg::TakeColour(int32_t colour)
