@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 
 #include "app/configuration.h"
+#include "app/modifier_keys.h"
 #include "app/function_catalogue.h"
 #include "app/sensor_tables.h"
 #include "macro/macro_library.h"
@@ -19,10 +20,10 @@ namespace {
 constexpr struct {
     const char* word;
     uint8_t bit;
-} kModifiers[] = {{"ctrl", 0x01}, {"shift", 0x02}, {"alt", 0x04}, {"win", 0x08}};
-
-// The capture dialog takes at most three elements, modifiers and keys together.
-constexpr int kComboElements = 3;
+} kModifiers[] = {{"ctrl", modifier_bit::kLeftCtrl},
+                  {"shift", modifier_bit::kLeftShift},
+                  {"alt", modifier_bit::kLeftAlt},
+                  {"win", modifier_bit::kLeftWin}};
 
 // The words of the functions that need no details: the media and application keys, or the
 // others.

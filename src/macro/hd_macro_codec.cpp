@@ -1,6 +1,7 @@
 #include "macro/hd_macro_codec.h"
 
 #include "app/log.h"
+#include "app/modifier_keys.h"
 #include "device/eeprom_map.h"
 #include "macro/macro_record.h"
 #include "text/key_usage.h"
@@ -20,8 +21,12 @@ struct CodeBit {
 // of a bit, so the generic keys (0x10, 0x11, 0x12) and the right Windows key read back as the
 // left-hand ones. Bit 0x80 (right GUI) is never written.
 constexpr CodeBit kModifierBits[] = {
-    {0xA2, 0x01}, {0x11, 0x01}, {0xA0, 0x02}, {0x10, 0x02}, {0xA4, 0x04}, {0x12, 0x04},
-    {0x5B, 0x08}, {0x5C, 0x08}, {0xA3, 0x10}, {0xA1, 0x20}, {0xA5, 0x40},
+    {modifier_vk::kLeftCtrl, modifier_bit::kLeftCtrl},   {modifier_vk::kCtrl, modifier_bit::kLeftCtrl},
+    {modifier_vk::kLeftShift, modifier_bit::kLeftShift}, {modifier_vk::kShift, modifier_bit::kLeftShift},
+    {modifier_vk::kLeftAlt, modifier_bit::kLeftAlt},     {modifier_vk::kAlt, modifier_bit::kLeftAlt},
+    {modifier_vk::kLeftWin, modifier_bit::kLeftWin},     {modifier_vk::kRightWin, modifier_bit::kLeftWin},
+    {modifier_vk::kRightCtrl, modifier_bit::kRightCtrl}, {modifier_vk::kRightShift, modifier_bit::kRightShift},
+    {modifier_vk::kRightAlt, modifier_bit::kRightAlt},
 };
 
 constexpr CodeBit kButtonBits[] = {

@@ -1,5 +1,6 @@
 #include "text/key_names.h"
 
+#include "app/modifier_keys.h"
 #include "text/language_texts.h"
 
 #include <QStringList>
@@ -52,17 +53,12 @@ const char* Lookup(const auto& table, unsigned vk)
     return nullptr;
 }
 
-struct ModifierName {
-    uint8_t bits;
-    const char* name;
-};
-
 // The modifier names whose bits are set, then the names of the keys that are not 0.
 template <size_t N>
-QString Combo(const ModifierName (&names)[N], uint8_t modifiers, std::initializer_list<uint8_t> keys)
+QString Combo(const ModifierKind (&names)[N], uint8_t modifiers, std::initializer_list<uint8_t> keys)
 {
     QStringList parts;
-    for (const ModifierName& m : names) {
+    for (const ModifierKind& m : names) {
         if (modifiers & m.bits)
             parts << QString::fromLatin1(m.name);
     }
@@ -91,14 +87,15 @@ QString KeyName(unsigned vk)
 QString ComboText(uint8_t modifiers, uint8_t k1, uint8_t k2, uint8_t k3)
 {
     // Left and right bits of a kind give one name.
-    constexpr ModifierName kKinds[] = {{0x11, "Ctrl"}, {0x44, "Alt"}, {0x22, "Shift"}, {0x88, "Win"}};
-    return Combo(kKinds, modifiers, {k1, k2, k3});
+    return Combo(kModifierKinds, modifiers, {k1, k2, k3});
 }
 
 QString ComboTextLR(uint8_t modifiers, uint8_t k1, uint8_t k2, uint8_t k3)
 {
-    constexpr ModifierName kSides[] = {{0x01, "L-Ctrl"}, {0x04, "L-Alt"}, {0x02, "L-Shift"}, {0x08, "L-Win"},
-                                       {0x10, "R-Ctrl"}, {0x40, "R-Alt"}, {0x20, "R-Shift"}, {0x80, "R-Win"}};
+    using namespace modifier_bit;
+    constexpr ModifierKind kSides[] = {{kLeftCtrl, "L-Ctrl"},   {kLeftAlt, "L-Alt"},   {kLeftShift, "L-Shift"},
+                                       {kLeftWin, "L-Win"},     {kRightCtrl, "R-Ctrl"}, {kRightAlt, "R-Alt"},
+                                       {kRightShift, "R-Shift"}, {kRightWin, "R-Win"}};
     return Combo(kSides, modifiers, {k1, k2, k3});
 }
 

@@ -1,5 +1,7 @@
 #include "text/key_usage.h"
 
+#include "app/modifier_keys.h"
+
 #include <cstddef>
 
 namespace zorvan {
@@ -27,7 +29,8 @@ constexpr std::array<UsagePair, 104> BuildTable()
     constexpr unsigned keypad[][2] = {{0x57, 0x6B}, {0x56, 0x6D}, {0x55, 0x6A}, {0x54, 0x6F},
                                       {0x53, 0x90}, {0x58, 0x0D}, {0x63, 0x6E}};
     for (const auto& p : keypad) add(p[0], p[1]);
-    constexpr unsigned modifiers[] = {0xA2, 0xA0, 0xA4, 0x5B, 0xA3, 0xA1, 0xA5, 0x5C};
+    using namespace modifier_vk;
+    constexpr unsigned modifiers[] = {kLeftCtrl, kLeftShift, kLeftAlt, kLeftWin, kRightCtrl, kRightShift, kRightAlt, kRightWin};
     for (unsigned i = 0; i < 8; ++i) add(0xE0 + i, modifiers[i]);
     add(0x65, 0x5D);                                      // Application
     return t;

@@ -1,39 +1,38 @@
 #include "ui/pages/key_capture.h"
 
+#include "app/modifier_keys.h"
+
 #include <algorithm>
 
 namespace zorvan {
 namespace {
 
-// Modifier keys: 16 Shift, 17 Ctrl, 18 Alt, 91 left Win, 92 right Win, 160..165 the left and
-// right Shift, Ctrl and Alt.
-constexpr int kVkShift = 16, kVkCtrl = 17, kVkAlt = 18, kVkLeftWin = 91, kVkRightWin = 92;
-constexpr int kVkLeftShift = 160, kVkRightShift = 161, kVkLeftCtrl = 162, kVkRightCtrl = 163, kVkLeftAlt = 164,
-              kVkRightAlt = 165;
+using namespace modifier_vk;
 
 // Both flags of a modifier kind (left and right).
 uint8_t KindOf(int vk)
 {
     switch (vk) {
-    case kVkShift: case kVkLeftShift: case kVkRightShift: return 0x22;
-    case kVkCtrl: case kVkLeftCtrl: case kVkRightCtrl: return 0x11;
-    case kVkAlt: case kVkLeftAlt: case kVkRightAlt: return 0x44;
-    case kVkLeftWin: case kVkRightWin: return 0x88;
+    case kShift: case kLeftShift: case kRightShift: return modifier_kind::kShift.bits;
+    case kCtrl: case kLeftCtrl: case kRightCtrl: return modifier_kind::kCtrl.bits;
+    case kAlt: case kLeftAlt: case kRightAlt: return modifier_kind::kAlt.bits;
+    case kLeftWin: case kRightWin: return modifier_kind::kWin.bits;
     default: return 0;
     }
 }
 
+// The flag of the key's side; the generic keys count as the left ones.
 uint8_t FlagOf(int vk)
 {
     switch (vk) {
-    case kVkShift: case kVkLeftShift: return 0x02;
-    case kVkCtrl: case kVkLeftCtrl: return 0x01;
-    case kVkAlt: case kVkLeftAlt: return 0x04;
-    case kVkLeftWin: return 0x08;
-    case kVkRightWin: return 0x80;
-    case kVkRightShift: return 0x20;
-    case kVkRightCtrl: return 0x10;
-    case kVkRightAlt: return 0x40;
+    case kShift: case kLeftShift: return modifier_bit::kLeftShift;
+    case kCtrl: case kLeftCtrl: return modifier_bit::kLeftCtrl;
+    case kAlt: case kLeftAlt: return modifier_bit::kLeftAlt;
+    case kLeftWin: return modifier_bit::kLeftWin;
+    case kRightWin: return modifier_bit::kRightWin;
+    case kRightShift: return modifier_bit::kRightShift;
+    case kRightCtrl: return modifier_bit::kRightCtrl;
+    case kRightAlt: return modifier_bit::kRightAlt;
     default: return 0;
     }
 }
@@ -53,10 +52,7 @@ bool ComboCapture::IsModifierKey(int vk)
 
 int ComboCapture::ModifierKinds(uint8_t flags)
 {
-    int kinds = 0;
-    for (const uint8_t kind : {0x11, 0x22, 0x44, 0x88})
-        kinds += (flags & kind) != 0 ? 1 : 0;
-    return kinds;
+    return ModifierKindCount(flags);
 }
 
 int ComboCapture::KeyCount() const
@@ -71,7 +67,7 @@ bool ComboCapture::OnKey(int vk, bool up, int64_t nowMs)
         return false;
     const bool modifier = IsModifierKey(vk);
     // With modifier boxes a modifier key press is not seen at all.
-    const bool elementsFull = KeyCount() + ModifierKinds() >= 3;
+    const bool elementsFull = KeyCount() + ModifierKinds() >= kComboElements;
     if (!up && !elementsFull && modifier && modifierBoxes_)
         return false;
     memory_->lastVk = vk;
@@ -84,7 +80,7 @@ bool ComboCapture::OnKey(int vk, bool up, int64_t nowMs)
         if (modifier)
             restart = (combo_[0] & KindOf(vk)) != 0;
         else
-            restart = KeyCount() == 3;
+            restart = KeyCount() == kComboElements;
     }
     if (nowMs - memory_->lastPressMs >= kPauseMs)
         restart = true;

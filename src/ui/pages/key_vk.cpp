@@ -1,5 +1,7 @@
 #include "ui/pages/key_vk.h"
 
+#include "app/modifier_keys.h"
+
 #include <QKeyEvent>
 
 #include <utility>
@@ -7,19 +9,18 @@
 namespace zorvan {
 namespace {
 
-constexpr int kVkShift = 16, kVkCtrl = 17, kVkAlt = 18, kVkLeftWin = 91, kVkRightWin = 92, kVkRightShift = 161,
-              kVkRightCtrl = 163, kVkRightAlt = 165;
+using namespace modifier_vk;
 
 // Key symbols (X11, Wayland) and key codes (evdev + 8) of the modifier keys.
 constexpr std::pair<quint32, int> kModifierScanCodes[] = {
-    {37, kVkCtrl}, {105, kVkRightCtrl}, {50, kVkShift}, {62, kVkRightShift},
-    {64, kVkAlt}, {108, kVkRightAlt}, {133, kVkLeftWin}, {134, kVkRightWin},
+    {37, kCtrl}, {105, kRightCtrl}, {50, kShift}, {62, kRightShift},
+    {64, kAlt}, {108, kRightAlt}, {133, kLeftWin}, {134, kRightWin},
 };
 constexpr std::pair<quint32, int> kModifierKeySyms[] = {
-    {0xFFE3, kVkCtrl}, {0xFFE4, kVkRightCtrl}, {0xFFE1, kVkShift}, {0xFFE2, kVkRightShift},
-    {0xFFE9, kVkAlt}, {0xFFEA, kVkRightAlt}, {0xFE03, kVkRightAlt},  // ISO_Level3_Shift (AltGr)
-    {0xFFEB, kVkLeftWin}, {0xFFEC, kVkRightWin}, {0xFFE7, kVkLeftWin}, {0xFFE8, kVkRightWin},
-    {0xFFED, kVkLeftWin},
+    {0xFFE3, kCtrl}, {0xFFE4, kRightCtrl}, {0xFFE1, kShift}, {0xFFE2, kRightShift},
+    {0xFFE9, kAlt}, {0xFFEA, kRightAlt}, {0xFE03, kRightAlt},  // ISO_Level3_Shift (AltGr)
+    {0xFFEB, kLeftWin}, {0xFFEC, kRightWin}, {0xFFE7, kLeftWin}, {0xFFE8, kRightWin},
+    {0xFFED, kLeftWin},
 };
 
 bool IsModifierKey(int key)
@@ -44,12 +45,12 @@ int ModifierVk(const QKeyEvent& event)
             return vk;
     }
     switch (event.key()) {
-    case Qt::Key_Control: return kVkCtrl;
-    case Qt::Key_Shift: return kVkShift;
-    case Qt::Key_Alt: return kVkAlt;
-    case Qt::Key_AltGr: return kVkRightAlt;
-    case Qt::Key_Super_R: case Qt::Key_Hyper_R: return kVkRightWin;
-    default: return kVkLeftWin;
+    case Qt::Key_Control: return kCtrl;
+    case Qt::Key_Shift: return kShift;
+    case Qt::Key_Alt: return kAlt;
+    case Qt::Key_AltGr: return kRightAlt;
+    case Qt::Key_Super_R: case Qt::Key_Hyper_R: return kRightWin;
+    default: return kLeftWin;
     }
 }
 

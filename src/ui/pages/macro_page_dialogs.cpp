@@ -1,5 +1,6 @@
 #include "ui/pages/macro_page_dialogs.h"
 
+#include "app/modifier_keys.h"
 #include "ui/pages/move_dlg.h"
 #include "ui/pages/msg_dlg.h"
 
@@ -12,14 +13,14 @@ std::optional<unsigned> KeyOfCombination(const std::array<uint8_t, 4>& combinati
     if (combination[1] != 0)
         return combination[1];
     const uint8_t m = combination[0];
-    if (m & 0x11)
-        return 0xA2;
-    if (m & 0x22)
-        return 0xA0;
-    if (m & 0x44)
-        return 0xA4;
-    if (m & 0x88)
-        return 0x5B;
+    if (m & modifier_kind::kCtrl.bits)
+        return modifier_vk::kLeftCtrl;
+    if (m & modifier_kind::kShift.bits)
+        return modifier_vk::kLeftShift;
+    if (m & modifier_kind::kAlt.bits)
+        return modifier_vk::kLeftAlt;
+    if (m & modifier_kind::kWin.bits)
+        return modifier_vk::kLeftWin;
     return std::nullopt;
 }
 

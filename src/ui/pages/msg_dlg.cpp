@@ -1,6 +1,7 @@
 #include "ui/pages/msg_dlg.h"
 
 #include "app/configuration.h"
+#include "app/modifier_keys.h"
 #include "skin/colour.h"
 #include "skin/display_scale.h"
 #include "skin/fonts.h"
@@ -32,7 +33,10 @@ struct ModifierBox {
     uint8_t flag;
 };
 // In the order the boxes stand, left to right.
-constexpr ModifierBox kModifierBoxes[] = {{"Shift", 0x02}, {"Ctrl", 0x01}, {"Alt", 0x04}, {"Win", 0x08}};
+constexpr ModifierBox kModifierBoxes[] = {{"Shift", modifier_bit::kLeftShift},
+                                          {"Ctrl", modifier_bit::kLeftCtrl},
+                                          {"Alt", modifier_bit::kLeftAlt},
+                                          {"Win", modifier_bit::kLeftWin}};
 
 int64_t NowMs()
 {
@@ -250,7 +254,7 @@ bool CMsgDlg::Accept()
             if (modifierBoxes_[i] != nullptr && modifierBoxes_[i]->isChecked())
                 flags |= kModifierBoxes[i].flag;
         }
-        if (capture_.KeyCount() + ComboCapture::ModifierKinds(flags) > 3) {
+        if (capture_.KeyCount() + ComboCapture::ModifierKinds(flags) > kComboElements) {
             Message(this, GetText("tc_msg29"));
             return false;
         }
