@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const ProfileRecord before = *fuzz::Profiles().CurrentCopy();
     const std::vector<StMacro> library = Macros().All();
-    const std::optional<ProfileImport> imported = ImportProfile(fuzz::Profiles(), path);
+    const ProfileImport imported = ImportProfile(fuzz::Profiles(), path);
     if (!imported) {
         const ProfileRecord now = *fuzz::Profiles().CurrentCopy();
         fuzz::Expect(std::memcmp(&now, &before, sizeof now) == 0, "a refused import changed the profile");
@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::DirectMouse mouse(fuzz::FactoryImage());
     const std::optional<WriteSnapshot> snapshot = TakeWriteSnapshot(fuzz::Profiles());
     fuzz::Expect(snapshot.has_value(), "no snapshot after an import");
-    WriteSettings(mouse.Link(), *snapshot, imported->request.flags & ~apply::kSystemPointer, imported->request.data);
-    fuzz::Expect(ExportProfile(fuzz::Profiles(), Paths().dataDir + QStringLiteral("out.qxa")), "export after an import failed");
+    WriteSettings(mouse.Link(), *snapshot, imported.request.flags & ~apply::kSystemPointer, imported.request.data);
+    fuzz::Expect(ExportProfile(fuzz::Profiles(), Paths().dataDir + QStringLiteral("out.qxa")).Made(),
+                 "export after an import failed");
     return 0;
 }

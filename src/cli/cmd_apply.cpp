@@ -81,11 +81,11 @@ int Apply(CliContext& ctx)
     // A document of another on-board profile makes that one active first, as `profile N` does.
     if (document->profile && *document->profile != mouse->Editor().View().index) {
         const int index = *document->profile;
-        const std::optional<ChangeResult> switched =
-            mouse->Await<ChangeResult>([&](ChangeDone done) { mouse->Editor().SelectProfile(index, std::move(done)); });
-        if (switched != ChangeResult::kMade || !mouse->WaitForRead()) {
+        const std::optional<ChangeOutcome> switched =
+            mouse->AwaitChange([&](ChangeDone done) { mouse->Editor().SelectProfile(index, std::move(done)); });
+        if (!switched || !switched->Made() || !mouse->WaitForRead()) {
             mouse->Finish();
-            return switched == ChangeResult::kRefused
+            return switched && switched->result == ChangeResult::kRefused
                        ? kFailed
                        : ctx.Fail(QStringLiteral("the mouse did not switch to profile %1 (run with -v for the log)").arg(index + 1));
         }
@@ -124,13 +124,13 @@ int Apply(CliContext& ctx)
                 result.request.flags |= apply::kVerify;
             return result;
         };
-        const std::optional<ChangeResult> result = mouse->Await<ChangeResult>([&](ChangeDone done) {
+        const std::optional<ChangeOutcome> result = mouse->AwaitChange([&](ChangeDone done) {
             if (change.lighting)
                 mouse->Editor().ChangeLighting(edit, std::move(done));
             else
                 mouse->Editor().ChangeSetting(edit, std::move(done));
         });
-        if (result != ChangeResult::kMade) {
+        if (!result || !result->Made()) {
             mouse->Finish();
             return ctx.Fail(QStringLiteral("%1: %2 was not taken; %3 of %4 change(s) made before it")
                                 .arg(path, change.field)

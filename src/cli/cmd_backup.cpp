@@ -113,12 +113,12 @@ int Restore(CliContext& ctx)
     const auto failure = std::make_shared<QString>();
     const bool written = mouse
                              ->Await<bool>([&](DeviceSession::Done done) {
-                                 refused = !mouse->Editor().RestoreWholeMouse(
+                                 refused = !MouseCommand::Told(mouse->Editor().RestoreWholeMouse(
                                      *loaded, writeCheck, {}, PrintStep("restore"),
                                      [failure, done](bool ok, const QString& why) {
                                          *failure = why;
                                          done(ok);
-                                     });
+                                     }));
                                  if (refused)
                                      done(false);
                              })

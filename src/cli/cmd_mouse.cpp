@@ -34,11 +34,11 @@ int Profile(CliContext& ctx)
     if (!mouse)
         return exitCode;
     const int index = int(*n) - 1;
-    const std::optional<ChangeResult> switched =
-        mouse->Await<ChangeResult>([&](ChangeDone done) { mouse->Editor().SelectProfile(index, std::move(done)); });
-    if (switched == ChangeResult::kRefused)
+    const std::optional<ChangeOutcome> switched =
+        mouse->AwaitChange([&](ChangeDone done) { mouse->Editor().SelectProfile(index, std::move(done)); });
+    if (switched && switched->result == ChangeResult::kRefused)
         return kFailed;
-    if (switched != ChangeResult::kMade)
+    if (!switched || !switched->Made())
         return ctx.Fail(QStringLiteral("the mouse did not switch to profile %1 (run with -v for the log)").arg(*n));
     if (!mouse->WaitForRead())
         return ctx.Fail(QStringLiteral("profile %1 is active, but it could not be read (run with -v for the log)").arg(*n));
@@ -54,7 +54,7 @@ int RestoreDefaults(CliContext& ctx)
     const auto mouse = MouseCommand::Open(ctx, exitCode);
     if (!mouse)
         return exitCode;
-    if (!mouse->Editor().RestoreDefaults())
+    if (!MouseCommand::Told(mouse->Editor().RestoreDefaults()))
         return kFailed;
     if (mouse->WaitApplied() != kOk) {
         mouse->Finish();
@@ -76,9 +76,9 @@ int Export(CliContext& ctx)
     const auto mouse = MouseCommand::Open(ctx, exitCode);
     if (!mouse)
         return exitCode;
-    if (!mouse->Editor().ExportProfile(ctx.args[0])) {
+    if (const ChangeOutcome exported = MouseCommand::Told(mouse->Editor().ExportProfile(ctx.args[0])); !exported) {
         mouse->Finish();
-        return ctx.Fail(mouse->TakeShownCount() > 0
+        return ctx.Fail(exported.result == ChangeResult::kFailed
                             ? QStringLiteral("cannot write %1 (run with -v for the log)").arg(ctx.args[0])
                             : QStringLiteral("there is no profile to export"));
     }
@@ -106,10 +106,11 @@ int Import(CliContext& ctx)
         return exitCode;
     // Written whatever ApplyNow says. A write that fails leaves the mouse with part of the
     // profile: that is a failure, whatever the local store holds.
-    const std::optional<ProfileImport> imported = mouse->Editor().ImportProfile(ctx.args[0]);
+    const ProfileImport imported = mouse->Editor().ImportProfile(ctx.args[0]);
+    MouseCommand::Told(imported.outcome);
     if (!imported) {
         mouse->Finish();
-        return mouse->TakeShownCount() > 0 ? kFailed : ctx.Fail(QStringLiteral("there is no profile to import into"));
+        return imported.outcome.message ? kFailed : ctx.Fail(QStringLiteral("there is no profile to import into"));
     }
     const int applied = mouse->WaitApplied();
     if (mouse->Finish() != kOk || applied != kOk) {

@@ -125,11 +125,12 @@ MouseCommand::MouseCommand(CliContext& ctx, std::unique_ptr<MouseAccess> access)
     : ctx_(ctx), access_(std::move(access))
 {
     previousHandler_ = SetMessageHandler([this](const ShownMessage& message) {
-        ++shown_;
         std::fprintf(stderr, "zorvanctl: %s\n", message.text.trimmed().toUtf8().constData());
     });
     session_ = &access_->Stack().OpenSession();
     editor_ = &access_->Stack().Editor();
+    QObject::connect(session_, &DeviceSession::notice,
+                     [](const QString& caption, const QString& text) { ShowMessage(caption, text); });
     QObject::connect(session_, &DeviceSession::readStarted, [this] { ++reads_; });
     // A successful read reports "profile read" before its end, so the end knows how it went.
     QObject::connect(session_, &DeviceSession::profileRead, [this] { readOk_ = true; });
@@ -204,9 +205,22 @@ bool MouseCommand::RunUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+std::optional<ChangeOutcome> MouseCommand::AwaitChange(const std::function<void(ChangeDone)>& start)
+{
+    const std::optional<ChangeOutcome> outcome = Await<ChangeOutcome>(start);
+    if (outcome)
+        ShowOutcome(*outcome);
+    return outcome;
+}
+
+const ChangeOutcome& MouseCommand::Told(const ChangeOutcome& outcome)
+{
+    ShowOutcome(outcome);
+    return outcome;
+}
+
 int MouseCommand::Change(const ProfileEdit& edit, bool lighting)
 {
-    TakeShownCount();
     // zorvanctl names a change that changes nothing, which the pages never offer.
     const ProfileEdit named = [&edit](EditTarget& target) {
         Edit result = edit(target);
@@ -214,16 +228,16 @@ int MouseCommand::Change(const ProfileEdit& edit, bool lighting)
             result.message = QStringLiteral("nothing was changed");
         return result;
     };
-    const std::optional<ChangeResult> result = Await<ChangeResult>([&](ChangeDone done) {
+    const std::optional<ChangeOutcome> outcome = AwaitChange([&](ChangeDone done) {
         if (lighting)
             editor_->ChangeLighting(named, std::move(done));
         else
             editor_->ChangeSetting(named, std::move(done));
     });
-    if (result == ChangeResult::kRefused)
+    if (outcome && outcome->result == ChangeResult::kRefused)
         return kFailed;
     // The profile changed even when the mouse refused it (lighting lock): keep it.
-    if (result != ChangeResult::kMade) {
+    if (!outcome || !outcome->Made()) {
         Finish();
         return kFailed;
     }
@@ -236,11 +250,12 @@ int MouseCommand::Change(const ProfileEdit& edit, bool lighting)
 
 int MouseCommand::WaitApplied()
 {
-    const std::optional<bool> written =
-        Await<bool>([this](DeviceSession::Done done) { editor_->AfterWrites(std::move(done)); });
-    if (written.value_or(false))
+    // A failed write was printed when it happened (notice).
+    const std::optional<ChangeOutcome> written =
+        Await<ChangeOutcome>([this](ChangeDone done) { editor_->AfterWrites(std::move(done)); });
+    if (written && written->Made())
         return kOk;
-    if (TakeShownCount() == 0)
+    if (!written || !written->message)
         ctx_.Fail(QStringLiteral("the mouse did not take the change (run with -v for the log)"));
     return kFailed;
 }
@@ -249,13 +264,6 @@ int MouseCommand::Finish()
 {
     session_->Exit();
     return access_->SaveState() ? kOk : kFailed;
-}
-
-int MouseCommand::TakeShownCount()
-{
-    const int shown = shown_;
-    shown_ = 0;
-    return shown;
 }
 
 void MouseCommand::Report(const QString& text) const

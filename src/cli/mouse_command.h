@@ -52,6 +52,12 @@ public:
     template <typename Result>
     std::optional<Result> Await(const std::function<void(std::function<void(Result)>)>& start);
 
+    // Awaits how a change of the settings editor ended, then prints what its outcome says
+    // (nothing on time-out).
+    std::optional<ChangeOutcome> AwaitChange(const std::function<void(ChangeDone)>& start);
+    // Prints what `outcome` says and hands it on.
+    static const ChangeOutcome& Told(const ChangeOutcome& outcome);
+
     // A change of the current profile through the settings editor, then a wait for its writes.
     // kOk, or kFailed with the GUI's message printed.
     int Change(const ProfileEdit& edit, bool lighting = false);
@@ -66,9 +72,6 @@ public:
     // (the profile is printed then).
     void Report(const QString& text) const;
 
-    // Messages shown since the last call (the handler has printed them already).
-    int TakeShownCount();
-
 private:
     MouseCommand(CliContext& ctx, std::unique_ptr<MouseAccess> access);
     bool TakeOver(const ReadScope& scope);
@@ -81,7 +84,6 @@ private:
     DeviceSession* session_ = nullptr;
     SettingsEditor* editor_ = nullptr;
     MessageHandler previousHandler_;
-    int shown_ = 0;
     int reads_ = 0;
     int readsFinished_ = 0;
     bool readOk_ = false;

@@ -2,7 +2,6 @@
 
 #include "app/configuration.h"
 #include "app/log.h"
-#include "app/message_box.h"
 #include "device/usb_driver.h"
 #include "profile/write_verify.h"
 #include "text/language_texts.h"
@@ -134,9 +133,9 @@ void ApplyWorker::Handle(CUSBDriver& link, const ApplyRequest& request)
             progress = progress_;
         done = done_;
     }
-    bool ok = false;
+    std::optional<ShownMessage> failure;
     if (!link.Cmd() && Options().GoWithNoDev == 0 && NeedsMouse(request)) {
-        ShowMessage(QStringLiteral("Error"), GetText("tc_msg15"));
+        failure = ShownMessage{QStringLiteral("Error"), GetText("tc_msg15")};
     } else {
         // The profile and the macros are copied now: the user-interface thread may go on
         // editing them while the mouse is written.
@@ -145,14 +144,14 @@ void ApplyWorker::Handle(CUSBDriver& link, const ApplyRequest& request)
         std::optional<WriteJournal> journal;
         if (check)
             journal.emplace();
-        ok = snapshot && WriteSettings(link, *snapshot, request.flags, request.data, progress);
+        bool ok = snapshot && WriteSettings(link, *snapshot, request.flags, request.data, progress);
         if (ok && check)
             ok = CheckWrites(link, journal->Writes()).ok;
         if (!ok)
-            ShowMessage(QStringLiteral("Error"), QStringLiteral("   Update settings failed!      "));
+            failure = ShownMessage{QStringLiteral("Error"), QStringLiteral("   Update settings failed!      ")};
     }
     if (done)
-        done(request, ok);
+        done(request, failure);
     Log("Apply Over");
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The apply worker: one background thread that takes apply requests one at a time, in the
 // order posted, and runs the settings writer for each on a snapshot of the current profile.
-// Failures are shown through ShowMessage: no device → tc_msg15, a failed write →
+// A failure is reported with its message for the user: no device → tc_msg15, a failed write →
 // "   Update settings failed!      " (caption "Error" for both). A request that carries
 // apply::kVerify is read back after it is written (the write check); a difference fails it.
+#include "app/message_box.h"
 #include "profile/apply_request.h"
 #include "profile/settings_writer.h"
 
@@ -13,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace zorvan {
@@ -23,8 +25,9 @@ class ApplyWorker {
 public:
     static constexpr size_t kQueueCapacity = 100;
 
-    // Called on the worker thread when a request has ended (`ok` = the writer succeeded).
-    using DoneCallback = std::function<void(const ApplyRequest& request, bool ok)>;
+    // Called on the worker thread when a request has ended: nothing when the writer succeeded,
+    // what the user is told when not.
+    using DoneCallback = std::function<void(const ApplyRequest& request, const std::optional<ShownMessage>& failure)>;
 
     // Writes the current profile of `state`, which must outlive the worker.
     explicit ApplyWorker(ProfileState& state) : state_(state) {}

@@ -2,7 +2,6 @@
 
 #include "app/configuration.h"
 #include "app/log.h"
-#include "app/message_box.h"
 #include "device/eeprom_map.h"
 #include "device/post_to_thread.h"
 #include "profile/profile_defaults.h"
@@ -26,9 +25,9 @@ int64_t SteadyMilliseconds()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void ShowText(const char* key)
+ShownMessage Refusal(const char* key)
 {
-    ShowMessage(QStringLiteral("Warning"), GetText(key));
+    return WarningMessage(GetText(key));
 }
 
 }  // namespace
@@ -57,6 +56,7 @@ DeviceSession::DeviceSession(DeviceTable& table, CUSBDriver& link, DeviceNotifie
     connect(&reads_, &ReadScheduler::readSucceeded, this, &DeviceSession::OnSyncOk);
     connect(&reads_, &ReadScheduler::partReadSucceeded, this, &DeviceSession::profilePartRead);
     connect(&reads_, &ReadScheduler::readFinished, this, &DeviceSession::readFinished);
+    connect(&reads_, &ReadScheduler::notice, this, &DeviceSession::notice);
     connect(&reports_, &MouseReports::profileSwitched, this, &DeviceSession::StartProfileRead);
     connect(&reports_, &MouseReports::dpiLevelChanged, this, &DeviceSession::dpiLevelChanged);
     connect(&reports_, &MouseReports::pollingRateChanged, this, &DeviceSession::pollingRateChanged);
@@ -69,8 +69,13 @@ DeviceSession::DeviceSession(DeviceTable& table, CUSBDriver& link, DeviceNotifie
     // PostToThread, which orders the posts).
     worker_.SetProgressCallback(
         [this](int percent) { PostToThread(this, [this, percent] { emit progress(percent); }); });
-    worker_.SetDoneCallback([this](const ApplyRequest& request, bool ok) {
-        lastApplyOk_.store(ok);
+    worker_.SetDoneCallback([this](const ApplyRequest& request, const std::optional<ShownMessage>& failure) {
+        {
+            std::lock_guard lock(lastWriteMutex_);
+            lastWrite_ = failure ? ChangeOutcome::Failed(failure) : ChangeOutcome{};
+        }
+        if (failure)
+            PostToThread(this, [this, failure] { emit notice(failure->caption, failure->text); });
         if (request.flags & apply::kProgress)
             PostToThread(this, [this] { emit progressEnded(); });
     });
@@ -83,12 +88,6 @@ DeviceSession::~DeviceSession()
     // their results are no longer delivered.
     exchanges_.Stop();
     reads_.Stop();
-}
-
-void DeviceSession::Complete(const Done& done, bool ok)
-{
-    if (done)
-        PostToThread(this, [done, ok] { done(ok); });
 }
 
 int DeviceSession::CountDevices()
@@ -147,53 +146,47 @@ void DeviceSession::TellDrvStatus(int shown)
         exchanges_.Make<bool>([this, shown] { return link_.TellDrvStatus(uint8_t(shown)); }, {});
 }
 
-bool DeviceSession::DesktopChangeAllowed()
+std::optional<ShownMessage> DeviceSession::DesktopChangeRefusal() const
 {
-    if (Reading()) {
-        ShowText("tc_adv_str15");
-        return false;
-    }
-    return true;
+    if (Reading())
+        return Refusal("tc_adv_str15");
+    return std::nullopt;
 }
 
-bool DeviceSession::SettingsChangeAllowed()
+std::optional<ShownMessage> DeviceSession::SettingsChangeRefusal()
 {
     // With ApplyNow 0 a change only waits in the profile: the mouse need not answer now.
-    return MouseTakesChange(Options().ApplyNow != 0);
+    return MouseRefusal(Options().ApplyNow != 0);
 }
 
-bool DeviceSession::MouseTakesChange(bool writtenNow)
+std::optional<ShownMessage> DeviceSession::MouseRefusal(bool writtenNow)
 {
-    if (!DesktopChangeAllowed())
-        return false;
+    if (std::optional<ShownMessage> refusal = DesktopChangeRefusal())
+        return refusal;
     const AppOptions& options = Options();
     if (table_.AnyCommandHandle()) {
         // A page asks before every change, so the answer cannot wait: while the worker writes,
         // the link state would wait for the whole write, and the writes show the mouse linked.
         if (!writtenNow || options.GoWithNoDev != 0 || worker_.Busy() || link_.GetConnectStatus() == 1)
-            return true;
-        ShowText("tc_msg10");
-        return false;
+            return std::nullopt;
+        return Refusal("tc_msg10");
     }
     if (options.GoWithNoDev != 0)
-        return true;
-    ShowText("tc_msg15");
-    return false;
+        return std::nullopt;
+    return Refusal("tc_msg15");
 }
 
-bool DeviceSession::Apply(const Edit& edit)
+ChangeOutcome DeviceSession::Apply(const Edit& edit)
 {
-    if (!edit.IsChanged()) {
-        if (!edit.message.isEmpty())
-            ShowMessage(QStringLiteral("Warning"), edit.message);
-        return false;
-    }
+    if (!edit.IsChanged())
+        return ChangeOutcome::Refused(edit.message.isEmpty() ? std::nullopt
+                                                             : std::optional(WarningMessage(edit.message)));
     reports_.NotePageEdit(edit.request);
     if (Options().ApplyNow != 0)
         PostToWorker(edit.request);
     else
         AddPending(edit.request);
-    return true;
+    return {};
 }
 
 void DeviceSession::AddPending(const ApplyRequest& request)
@@ -212,16 +205,16 @@ void DeviceSession::AddPending(const ApplyRequest& request)
         emit pendingChanged();
 }
 
-bool DeviceSession::WritePending()
+ChangeOutcome DeviceSession::WritePending()
 {
     if (pending_.flags == 0)
-        return false;
-    if (NeedsMouse(pending_) ? !MouseTakesChange(true) : !DesktopChangeAllowed())
-        return false;
+        return ChangeOutcome::Refused();
+    if (std::optional<ShownMessage> refusal = NeedsMouse(pending_) ? MouseRefusal(true) : DesktopChangeRefusal())
+        return ChangeOutcome::Refused(std::move(refusal));
     const ApplyRequest request = std::exchange(pending_, ApplyRequest{});
     emit pendingChanged();
     Log("Write the changes kept: nFlag=0x%x, nData=0x%x", request.flags, request.data);
-    return PostToWorker(request);
+    return PostToWorker(request) ? ChangeOutcome{} : ChangeOutcome::NotTaken();
 }
 
 void DeviceSession::DropPending()
@@ -230,10 +223,12 @@ void DeviceSession::DropPending()
         emit pendingChanged();
 }
 
-void DeviceSession::ApplyLighting(const Edit& edit, Done done)
+void DeviceSession::ApplyLighting(const Edit& edit, ChangeDone done)
 {
     if (!edit.IsChanged() || Options().ApplyNow == 0) {
-        Complete(done, Apply(edit));
+        const ChangeOutcome outcome = Apply(edit);
+        if (done)
+            PostToThread(this, [done, outcome] { done(outcome); });
         return;
     }
     // The lighting page asks after a short pause whether the mouse takes lighting changes now.
@@ -252,10 +247,14 @@ void DeviceSession::ApplyLighting(const Edit& edit, Done done)
             return locked;
         },
         [done](const std::optional<bool>& locked) {
-            if (locked.value_or(false))
-                ShowText("tc_adv_str29");
-            if (done)
-                done(locked.has_value() && !*locked);
+            if (!done)
+                return;
+            if (!locked)
+                done(ChangeOutcome::NotTaken());
+            else if (*locked)
+                done(ChangeOutcome::NotTaken(Refusal("tc_adv_str29")));
+            else
+                done({});
         });
 }
 
@@ -280,17 +279,11 @@ void DeviceSession::SelectProfile(int index, Done done)
         });
 }
 
-bool DeviceSession::RestoreDefaultsAllowed()
+std::optional<ShownMessage> DeviceSession::RestoreDefaultsRefusal()
 {
-    if (!Connected() && Options().GoWithNoDev == 0) {
-        ShowText("tc_msg15");
-        return false;
-    }
-    if (Reading()) {
-        ShowText("tc_adv_str15");
-        return false;
-    }
-    return SettingsChangeAllowed();
+    if (!Connected() && Options().GoWithNoDev == 0)
+        return Refusal("tc_msg15");
+    return SettingsChangeRefusal();
 }
 
 void DeviceSession::ResetProfileToDefaults()
@@ -314,7 +307,7 @@ void DeviceSession::ResetProfileToDefaults()
 void DeviceSession::WriteDefaultsToMouse()
 {
     DropPending();
-    lastApplyOk_.store(false);
+    NoteWritePosted();
     reads_.ForgetLastRead();
     if (!worker_.PostWithProgress(apply::kReset))
         emit progressEnded();
@@ -336,16 +329,32 @@ void DeviceSession::Exit()
 
 bool DeviceSession::WaitApplied(std::chrono::milliseconds timeout)
 {
-    return worker_.WaitIdle(timeout) && lastApplyOk_.load();
+    return worker_.WaitIdle(timeout) && LastWrite().Made();
 }
 
-void DeviceSession::AfterWrites(Done done)
+void DeviceSession::AfterWrites(ChangeDone done)
 {
-    exchanges_.Make<bool>([this] { return worker_.WaitIdle() && lastApplyOk_.load(); },
-                          [done = std::move(done)](bool ok) {
-                              if (done)
-                                  done(ok);
-                          });
+    exchanges_.Make<ChangeOutcome>(
+        [this] {
+            worker_.WaitIdle();
+            return LastWrite();
+        },
+        [done = std::move(done)](const ChangeOutcome& outcome) {
+            if (done)
+                done(outcome);
+        });
+}
+
+ChangeOutcome DeviceSession::LastWrite() const
+{
+    std::lock_guard lock(lastWriteMutex_);
+    return lastWrite_;
+}
+
+void DeviceSession::NoteWritePosted()
+{
+    std::lock_guard lock(lastWriteMutex_);
+    lastWrite_ = ChangeOutcome::NotTaken();
 }
 
 void DeviceSession::RunWholeMouseJob(std::function<bool()> job, Done done)
@@ -376,7 +385,7 @@ bool DeviceSession::Post(const ApplyRequest& request)
 
 bool DeviceSession::PostToWorker(const ApplyRequest& request)
 {
-    lastApplyOk_.store(false);
+    NoteWritePosted();
     reads_.ForgetLastRead();
     return worker_.Post(request.flags, request.data);
 }

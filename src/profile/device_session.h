@@ -22,6 +22,7 @@
 #include "device/usb_driver.h"
 #include "profile/apply_worker.h"
 #include "profile/battery_poll.h"
+#include "profile/change_outcome.h"
 #include "profile/mouse_reports.h"
 #include "profile/profile_edits.h"
 #include "profile/profile_state.h"
@@ -35,6 +36,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace zorvan {
@@ -75,29 +77,29 @@ public:
     // Tells the mouse whether the configuration window is on screen (only with a mouse; sent
     // by the exchange runner); remembers it for the take-over of a mouse that arrives later.
     void TellDrvStatus(int shown);
-    // May a page change a setting now? Shows its own refusal (tc_msg10, tc_msg15,
-    // tc_adv_str15) through ShowMessage. Answers at once: while the apply worker writes, the
-    // mouse is evidently linked and the link state is not asked.
-    bool SettingsChangeAllowed();
+    // May a page change a setting now? Nothing, or the refusal to show (tc_msg10, tc_msg15,
+    // tc_adv_str15). Answers at once: while the apply worker writes, the mouse is evidently
+    // linked and the link state is not asked.
+    std::optional<ShownMessage> SettingsChangeRefusal();
     // The same for the desktop's pointer settings, which the profile carries and the desktop
     // takes: no mouse is needed, only a running profile read refuses (tc_adv_str15), as its end
     // replaces the profile.
-    bool DesktopChangeAllowed();
-    // Shows the refusal of `edit` through ShowMessage, or posts its request when the option
-    // ApplyNow is set. True when the change went through.
-    bool Apply(const Edit& edit);
+    std::optional<ShownMessage> DesktopChangeRefusal() const;
+    // Posts the request of `edit` when the option ApplyNow is set (keeps it pending otherwise);
+    // refused, with the edit's message, when the edit changed nothing.
+    ChangeOutcome Apply(const Edit& edit);
     // Lighting changes ask the mouse first (on the exchange runner): while the mouse's lighting
-    // is locked, tc_adv_str29 is shown and nothing is sent (the profile keeps the change; done
-    // gets false). Otherwise as Apply.
-    void ApplyLighting(const Edit& edit, Done done = {});
+    // is locked, nothing is sent and done gets "not taken" with tc_adv_str29 (the profile keeps
+    // the change). Otherwise as Apply.
+    void ApplyLighting(const Edit& edit, ChangeDone done = {});
     // Makes on-board profile `index` active on the mouse, once the apply worker has written the
     // requests posted before ("SetCurProfile Err" and false on failure), then reads it: when
     // done gets true, the read has been asked for (Reading()).
     void SelectProfile(int index, Done done = {});
     // Restore defaults (SettingsEditor::RestoreDefaults), the part before the user's
-    // confirmation: a mouse is connected (or GoWithNoDev), no read runs, and the
-    // settings-change check allows it.
-    bool RestoreDefaultsAllowed();
+    // confirmation: nothing when a mouse is connected (or GoWithNoDev), no read runs and the
+    // settings-change check allows it; the refusal otherwise.
+    std::optional<ShownMessage> RestoreDefaultsRefusal();
     // Profile 0 back to its defaults as the current profile, the current DPI level the model's
     // DEFLEVEL, the reset time noted.
     void ResetProfileToDefaults();
@@ -125,15 +127,16 @@ public:
     // request (or DropPending() forgets them; a read of the mouse's profile replaces them).
     bool ChangesPending() const { return pending_.flags != 0; }
     ApplyRequest PendingRequest() const { return pending_; }
-    // After the check that they can be written now (shown when not); false when not written.
-    bool WritePending();
+    // After the check that they can be written now (refused with its reason when not).
+    ChangeOutcome WritePending();
     void DropPending();
     // Waits until the apply worker has written every request posted so far; the result of the
     // last one (false also on time-out).
     bool WaitApplied(std::chrono::milliseconds timeout);
-    // `done` with the result of the last request once the apply worker has written every
-    // request posted so far; the wait runs on the exchange runner, never on this thread.
-    void AfterWrites(Done done);
+    // `done` with how the last request ended once the apply worker has written every request
+    // posted so far (failed with its message, also told as a notice); the wait runs on the exchange
+    // runner, never on this thread.
+    void AfterWrites(ChangeDone done);
 
     // A job that uses the whole mouse (backup, restore): run on the exchange runner, behind the
     // exchanges asked for before, once the apply worker has written the requests posted before;
@@ -173,6 +176,10 @@ signals:
     // Progress of a request posted with progress (20 .. 100), and its end.
     void progress(int percent);
     void progressEnded();
+    // What the user is told that no operation of theirs returns: a request the apply worker
+    // ended without writing it all, a profile read with DPI values the sensor does not know.
+    // The window shows it, zorvanctl prints it.
+    void notice(const QString& caption, const QString& text);
     // What the mouse reported: the DPI level (0-based), a polling-rate code (1, 2, 4, 8);
     // lighting read back into the current profile (the lighting page, the DPI pages show it).
     void dpiLevelChanged(int level);
@@ -185,13 +192,15 @@ signals:
 private:
     void AddPending(const ApplyRequest& request);
     // The settings-change check for a change written now (`writtenNow`) or kept for later.
-    bool MouseTakesChange(bool writtenNow);
+    std::optional<ShownMessage> MouseRefusal(bool writtenNow);
     void OnFindDeviceOK();
     void RefreshLayout();
     void LoadProfilesOfCurrentModel();
     void OnSyncOk();
-    // `done` with `ok`, later on this thread.
-    void Complete(const Done& done, bool ok);
+    // How the last request posted to the apply worker ended; a request posted now is not
+    // written yet. Any thread.
+    ChangeOutcome LastWrite() const;
+    void NoteWritePosted();
     // Posts `request` to the apply worker; any thread.
     bool PostToWorker(const ApplyRequest& request);
 
@@ -206,7 +215,9 @@ private:
     ReadScheduler reads_;
     MouseReports reports_;
     BatteryPoll battery_;
-    std::atomic<bool> lastApplyOk_{true};
+    // How the last request posted to the apply worker ended: not taken while it is written.
+    mutable std::mutex lastWriteMutex_;
+    ChangeOutcome lastWrite_;
     ApplyRequest pending_;
     bool windowShown_ = false;
     bool started_ = false;

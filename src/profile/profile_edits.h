@@ -4,7 +4,7 @@
 // as it was) and names the apply request that the page posts afterwards when ApplyNow is set.
 //
 // Edits do not run the settings-change check and do not talk to the mouse; the caller does
-// that first (DeviceSession::SettingsChangeAllowed, and the lighting-lock query for lighting).
+// that first (DeviceSession::SettingsChangeRefusal, and the lighting-lock query for lighting).
 // Edits that need a control the current model does not show are refused with a plain text,
 // since the GUI never offers them.
 #include "app/app_options.h"

@@ -2,7 +2,6 @@
 
 #include "app/configuration.h"
 #include "app/log.h"
-#include "app/message_box.h"
 #include "device/eeprom_map.h"
 #include "device/protocol_pause.h"
 #include "device/usb_driver.h"
@@ -171,7 +170,8 @@ void DecodeSingles(const Buffer& base, const DeviceDescription& device, ProfileR
     Log("Turn OFF Light On Moving=%d", working.lightOffMoving);
 }
 
-void DecodeDpiLevels(const Buffer& base, const DeviceDescription& device, ProfileRecord& working)
+// False when a level's value is one the sensor does not know (kept as it is).
+bool DecodeDpiLevels(const Buffer& base, const DeviceDescription& device, ProfileRecord& working)
 {
     for (DpiLevelRecord& level : working.dpiLevels)
         level.hidden = 1;
@@ -195,8 +195,7 @@ void DecodeDpiLevels(const Buffer& base, const DeviceDescription& device, Profil
         level.y = Config().sensors.CodeToDpi(device.Sensor, r.yCode, r.yFlag);
     }
     working.dpiLevelCount = count;
-    if (wrong)
-        ShowMessage(QStringLiteral("Warning"), QStringLiteral("Get wrong dpi from device"));
+    return !wrong;
 }
 
 // The macro of a macro key: its stream from the slot, its name and its repeat settings.
@@ -275,7 +274,7 @@ bool DecodeSettings(const Buffer& base, const DeviceDescription& device, Profile
     working.pollingRate = *rate;
     extras.currentDpiLevel = base[eeprom::kCurrentDpiLevel];
     DecodeSingles(base, device, working);
-    DecodeDpiLevels(base, device, working);
+    extras.wrongDpi = !DecodeDpiLevels(base, device, working);
     return true;
 }
 
@@ -340,6 +339,13 @@ bool ReadWholeProfile(ReadSteps& steps, ProfileRecord& working, ProfileReadExtra
 }
 
 }  // namespace
+
+std::optional<ShownMessage> ReadWarning(const ProfileReadExtras& extras)
+{
+    if (!extras.wrongDpi)
+        return std::nullopt;
+    return ShownMessage{QStringLiteral("Warning"), QStringLiteral("Get wrong dpi from device")};
+}
 
 bool GetProfile(CUSBDriver& link, const std::atomic<bool>& abort, ProfileRecord& working,
                 ProfileReadExtras& extras, ProfileBytes* kept)

@@ -1,12 +1,14 @@
 #pragma once
 // Reading the active on-board profile from the mouse (`GetProfile`) and taking the result
 // over once the whole read succeeded (`CommitProfileRead`).
+#include "app/message_box.h"
 #include "macro/st_macro.h"
 #include "profile/profile_bytes.h"
 #include "profile/profile_record.h"
 #include "profile/profile_state.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,13 @@ struct ProfileReadExtras {
         uint32_t keyMacroId = 0;  // the macro the key referred to before the read, 0 for none
     };
     std::vector<DeviceMacro> macros;
+    // A DPI level holds a value the sensor does not know (the read keeps it as it is).
+    bool wrongDpi = false;
 };
+
+// What the user is told of a read: nothing, or the warning about DPI values the sensor does not
+// know ("Get wrong dpi from device").
+std::optional<ShownMessage> ReadWarning(const ProfileReadExtras& extras);
 
 // What a profile read brings in from the mouse. The window always reads the whole profile;
 // zorvanctl reads only the areas a command needs, and such a partial read is never saved to the

@@ -2,7 +2,6 @@
 
 #include "app/configuration.h"
 #include "app/log.h"
-#include "app/message_box.h"
 #include "macro/macro_files.h"
 #include "macro/macro_library.h"
 #include "macro/time_stamp_id.h"
@@ -59,7 +58,9 @@ const StMacro* FindInFile(const std::array<StMacro, kProfileExportMacros>& fileM
 // (an overwrite with another record would leave a library entry no reader accepts), and the
 // new ones must fit. Checked before anything changes, so a refused import leaves the library
 // as it was instead of holding the macros merged before the one that failed.
-bool FileMacrosFit(const ProfileRecord& record, const std::array<StMacro, kProfileExportMacros>& fileMacros)
+// Nothing when they fit, the reason otherwise.
+std::optional<ShownMessage> FileMacrosRefusal(const ProfileRecord& record,
+                                              const std::array<StMacro, kProfileExportMacros>& fileMacros)
 {
     bool fit = true;
     std::vector<uint32_t> added;
@@ -76,20 +77,24 @@ bool FileMacrosFit(const ProfileRecord& record, const std::array<StMacro, kProfi
             added.push_back(id);
         }
     });
-    if (fit && Macros().Count() + int(added.size()) > kMacroLibraryMax) {
+    if (!fit)
+        return ErrorMessage(TextOr("tc_tip3", QStringLiteral("This is not a valid profile")));
+    if (Macros().Count() + int(added.size()) > kMacroLibraryMax) {
         Log("ImportProfile: %d new macro(s) do not fit into the macro library", int(added.size()));
-        fit = false;
+        return ErrorMessage(QStringLiteral("The macro library has no room for the %1 new macro(s) of this profile.")
+                                .arg(added.size()));
     }
-    return fit;
+    return std::nullopt;
 }
 
 // Puts the file's macros into the library: a macro the library knows by id is overwritten,
 // another is added under a new id that the keys using it take. False when a macro cannot be
-// added: the import then ends without changing the profile.
-bool MergeFileMacros(ProfileRecord& record, const std::array<StMacro, kProfileExportMacros>& fileMacros)
+// added: the import then ends without changing the profile, with the reason.
+std::optional<ShownMessage> MergeFileMacros(ProfileRecord& record,
+                                            const std::array<StMacro, kProfileExportMacros>& fileMacros)
 {
-    if (!FileMacrosFit(record, fileMacros))
-        return false;
+    if (std::optional<ShownMessage> refusal = FileMacrosRefusal(record, fileMacros))
+        return refusal;
     std::map<uint32_t, uint32_t> newIds;  // file id → id given in this import
     bool ok = true;
     ForEachMacroKey(record, [&](KeyAssignment& key) {
@@ -116,12 +121,14 @@ bool MergeFileMacros(ProfileRecord& record, const std::array<StMacro, kProfileEx
         newIds[fileId] = added.id;
         key.dwMacroID = added.id;
     });
-    return ok;
+    if (!ok)
+        return ErrorMessage(QStringLiteral("The macros of this profile could not be added to the macro library."));
+    return std::nullopt;
 }
 
 }  // namespace
 
-bool ExportProfile(ProfileState& state, const QString& filePath)
+ChangeOutcome ExportProfile(ProfileState& state, const QString& filePath)
 {
     const int level = state.dpiLevel.load();
     ProfileRecord record{};
@@ -129,7 +136,7 @@ bool ExportProfile(ProfileState& state, const QString& filePath)
             current.savedDpiLevel = level;
             record = current;
         }))
-        return false;
+        return ChangeOutcome::Refused();
     Log("ExportProfile: g_nCurDpiLevel=%d", level);
 
     QByteArray image(kProfileExportSize, '\0');
@@ -146,18 +153,17 @@ bool ExportProfile(ProfileState& state, const QString& filePath)
         std::memcpy(image.data() + kRecordSize + kMacroSize * qsizetype(stored.size()), &*macro, size_t(kMacroSize));
         stored.push_back(id);
     });
-    if (!MyCreateFile(filePath, image).Ok()) {
-        ShowMessage(QStringLiteral("Error"), QStringLiteral("Create profile failed."));
-        return false;
-    }
-    return true;
+    if (!MyCreateFile(filePath, image).Ok())
+        return ChangeOutcome::Failed(ErrorMessage(QStringLiteral("Create profile failed.")));
+    return {};
 }
 
-std::optional<ProfileImport> ImportProfile(ProfileState& state, const QString& filePath, bool underPid)
+ProfileImport ImportProfile(ProfileState& state, const QString& filePath, bool underPid)
 {
+    const auto refused = [](std::optional<ShownMessage> why) { return ProfileImport{ChangeOutcome::Refused(std::move(why)), {}, {}}; };
     const std::optional<ProfileRecord> current = state.CurrentCopy();
     if (!current)
-        return std::nullopt;
+        return refused(std::nullopt);
     const DeviceDescription* currentDevice = CurrentDevice();
     const DeviceDescription device = currentDevice != nullptr ? *currentDevice : DeviceDescription{};
     QFile file(filePath);
@@ -165,53 +171,47 @@ std::optional<ProfileImport> ImportProfile(ProfileState& state, const QString& f
     if (!file.open(QIODevice::ReadOnly)) {
         const int error = errno != 0 ? errno : int(file.error());
         const QString tip = GetText("tc_tip2");
-        ShowMessage(QStringLiteral("Error"), tip.isEmpty() ? QStringLiteral("Open Profile Err = %1").arg(error)
-                                                           : QStringLiteral("%1 %2").arg(tip).arg(error));
-        return std::nullopt;
+        return refused(ErrorMessage(tip.isEmpty() ? QStringLiteral("Open Profile Err = %1").arg(error)
+                                                  : QStringLiteral("%1 %2").arg(tip).arg(error)));
     }
     QByteArray image = file.read(kProfileExportSize);
-    if (image.isEmpty()) {
-        ShowMessage(QStringLiteral("Error"), QStringLiteral("Read profile failed."));
-        return std::nullopt;
-    }
+    if (image.isEmpty())
+        return refused(ErrorMessage(QStringLiteral("Read profile failed.")));
     image.resize(kProfileExportSize, '\0');  // a short file: what is missing reads as zero
     ProfileRecord record{};
     std::memcpy(&record, image.constData(), size_t(kRecordSize));
-    if (!record.IsValid()) {
-        ShowMessage(QStringLiteral("Error"), TextOr("tc_tip3", QStringLiteral("This is not a valid profile")));
-        return std::nullopt;
-    }
+    if (!record.IsValid())
+        return refused(ErrorMessage(TextOr("tc_tip3", QStringLiteral("This is not a valid profile"))));
     std::array<StMacro, kProfileExportMacros> fileMacros{};
     std::memcpy(fileMacros.data(), image.constData() + kRecordSize, size_t(kMacroSize) * fileMacros.size());
     const auto macroKnown = [&fileMacros](uint32_t id) {
         return FindInFile(fileMacros, id) != nullptr || Macros().Contains(id & 0xFFFFFF);
     };
     const ImportFit fit = FitImportToModel(record, *current, device, macroKnown);
-    if (!fit.refusal.isEmpty()) {
-        ShowMessage(QStringLiteral("Error"), fit.refusal);
-        return std::nullopt;
-    }
-    if (!MergeFileMacros(record, fileMacros))
-        return std::nullopt;
+    if (!fit.refusal.isEmpty())
+        return refused(ErrorMessage(fit.refusal));
+    if (std::optional<ShownMessage> refusal = MergeFileMacros(record, fileMacros))
+        return refused(std::move(refusal));
 
     if (!state.EditCurrent([&record](ProfileRecord& target) {
             const uint32_t ownId = target.id;
             target = record;
             target.id = ownId;
         }))
-        return std::nullopt;
+        return refused(std::nullopt);
     int level = record.savedDpiLevel;
     Log("ImportProfile: g_nCurDpiLevel=%d", level);
     const int levels = currentDevice != nullptr ? std::min(device.DpiLevelCount, kDpiLevels) : kDpiLevels;
     if (level < 0 || level >= levels)
         level = 0;
     state.dpiLevel.store(level);
+    ChangeOutcome outcome;
     if (!fit.changes.isEmpty())
-        ShowMessage(QStringLiteral("Warning"), QStringLiteral("The imported profile was changed to fit this mouse:\n") +
-                                                   fit.changes.join(u'\n'));
+        outcome.message = WarningMessage(QStringLiteral("The imported profile was changed to fit this mouse:\n") +
+                                         fit.changes.join(u'\n'));
     ApplyRequest request = ImportRequest(device, underPid);
     request.flags |= apply::kVerify;
-    return ProfileImport{request, fit.changes};
+    return ProfileImport{outcome, request, fit.changes};
 }
 
 }  // namespace zorvan

@@ -74,7 +74,10 @@ void ReadScheduler::ReadCurCfgThread(const ReadScope& scope)
             state_.working = *target;
             ProfileReadExtras extras;
             ProfileBytes bytes(p);
-            if (GetProfilePart(link_, abort_, scope, state_.working, extras, &bytes)) {
+            const bool read = GetProfilePart(link_, abort_, scope, state_.working, extras, &bytes);
+            if (const std::optional<ShownMessage> warning = ReadWarning(extras))
+                PostToThread(this, [this, warning] { emit notice(warning->caption, warning->text); });
+            if (read) {
                 Log("Init Pro OK");
                 if (!scope.whole) {
                     if (CommitPartialRead(state_, p, scope, state_.working, extras))

@@ -56,6 +56,8 @@ signals:
     // A partial read (SetScope) was taken over into the current profile; the store is not saved.
     void partReadSucceeded();
     void readFinished();
+    // What the user is told of a read (ReadWarning).
+    void notice(const QString& caption, const QString& text);
 
 private:
     void ReadCurCfgThread(const ReadScope& scope);

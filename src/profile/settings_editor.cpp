@@ -10,18 +10,16 @@
 namespace zorvan {
 namespace {
 
-void Report(DeviceSession& session, const ChangeDone& done, ChangeResult result)
+void Report(DeviceSession& session, const ChangeDone& done, const ChangeOutcome& outcome)
 {
     if (done)
-        PostToThread(&session, [done, result] { done(result); });
+        PostToThread(&session, [done, outcome] { done(outcome); });
 }
 
 }  // namespace
 
-std::optional<Edit> SettingsEditor::EditCurrent(const ProfileEdit& edit, bool allowed)
+Edit SettingsEditor::EditCurrent(const ProfileEdit& edit)
 {
-    if (!allowed)
-        return std::nullopt;
     Edit result = Edit::Refused(QStringLiteral("there is no current profile"));
     const DeviceDescription* device = CurrentDevice();
     if (device == nullptr)
@@ -43,73 +41,77 @@ std::optional<Edit> SettingsEditor::EditCurrent(const ProfileEdit& edit, bool al
     return result;
 }
 
-bool SettingsEditor::Allowed(bool allowed, const AskUser& ask)
+std::optional<ChangeOutcome> SettingsEditor::Refusal(std::optional<ShownMessage> refusal, const AskUser& ask)
 {
-    if (!allowed || !ask)
-        return allowed;
+    if (refusal)
+        return ChangeOutcome::Refused(std::move(refusal));
+    if (!ask)
+        return std::nullopt;
+    if (!ask())
+        return ChangeOutcome::Refused();
     // The mouse was asked before the user: only a read started meanwhile refuses.
-    return ask() && session_.DesktopChangeAllowed();
+    if (std::optional<ShownMessage> meanwhile = session_.DesktopChangeRefusal())
+        return ChangeOutcome::Refused(std::move(meanwhile));
+    return std::nullopt;
 }
 
 void SettingsEditor::ChangeSetting(const ProfileEdit& edit, ChangeDone done, const AskUser& ask)
 {
-    Change(edit, Allowed(session_.SettingsChangeAllowed(), ask), done);
+    Change(edit, session_.SettingsChangeRefusal(), ask, done);
 }
 
 void SettingsEditor::ChangeDesktopSetting(const ProfileEdit& edit, ChangeDone done)
 {
-    Change(edit, session_.DesktopChangeAllowed(), done);
+    Change(edit, session_.DesktopChangeRefusal(), {}, done);
 }
 
-void SettingsEditor::Change(const ProfileEdit& edit, bool allowed, const ChangeDone& done)
+void SettingsEditor::Change(const ProfileEdit& edit, std::optional<ShownMessage> refusal, const AskUser& ask,
+                            const ChangeDone& done)
 {
-    const std::optional<Edit> result = EditCurrent(edit, allowed);
-    const bool made = result && session_.Apply(*result);
-    Report(session_, done, made ? ChangeResult::kMade : ChangeResult::kRefused);
+    if (std::optional<ChangeOutcome> refused = Refusal(std::move(refusal), ask)) {
+        Report(session_, done, *refused);
+        return;
+    }
+    Report(session_, done, session_.Apply(EditCurrent(edit)));
 }
 
 void SettingsEditor::ChangeLighting(const ProfileEdit& edit, ChangeDone done)
 {
-    const std::optional<Edit> result = EditCurrent(edit, session_.SettingsChangeAllowed());
-    if (!result) {
-        Report(session_, done, ChangeResult::kRefused);
+    if (std::optional<ShownMessage> refusal = session_.SettingsChangeRefusal()) {
+        Report(session_, done, ChangeOutcome::Refused(std::move(refusal)));
         return;
     }
-    const bool changed = result->IsChanged();
-    session_.ApplyLighting(*result, [done, changed](bool through) {
-        if (done)
-            done(!changed ? ChangeResult::kRefused : through ? ChangeResult::kMade : ChangeResult::kNotTaken);
-    });
+    session_.ApplyLighting(EditCurrent(edit), std::move(done));
 }
 
 void SettingsEditor::SelectProfile(int index, ChangeDone done)
 {
-    if (!session_.SettingsChangeAllowed()) {
-        Report(session_, done, ChangeResult::kRefused);
+    if (std::optional<ShownMessage> refusal = session_.SettingsChangeRefusal()) {
+        Report(session_, done, ChangeOutcome::Refused(std::move(refusal)));
         return;
     }
     session_.SelectProfile(index, [done](bool switched) {
         if (done)
-            done(switched ? ChangeResult::kMade : ChangeResult::kNotTaken);
+            done(switched ? ChangeOutcome{} : ChangeOutcome::NotTaken());
     });
 }
 
 void SettingsEditor::Repair(const ProfileEdit& edit)
 {
-    EditCurrent(edit, true);
+    EditCurrent(edit);
 }
 
-std::optional<ProfileImport> SettingsEditor::ImportProfile(const QString& path)
+ProfileImport SettingsEditor::ImportProfile(const QString& path)
 {
-    if (!session_.DesktopChangeAllowed())
-        return std::nullopt;
-    std::optional<ProfileImport> imported = zorvan::ImportProfile(session_.State(), path, session_.UnderPid());
+    if (std::optional<ShownMessage> refusal = session_.DesktopChangeRefusal())
+        return ProfileImport{ChangeOutcome::Refused(std::move(refusal)), {}, {}};
+    ProfileImport imported = zorvan::ImportProfile(session_.State(), path, session_.UnderPid());
     if (imported)
-        session_.Post(imported->request);
+        session_.Post(imported.request);
     return imported;
 }
 
-bool SettingsEditor::ExportProfile(const QString& path)
+ChangeOutcome SettingsEditor::ExportProfile(const QString& path)
 {
     return zorvan::ExportProfile(session_.State(), path);
 }
@@ -138,11 +140,14 @@ void SettingsEditor::BackUpWholeMouse(bool fromLastRead, std::shared_ptr<const s
         });
 }
 
-bool SettingsEditor::RestoreWholeMouse(const MouseBackup& backup, bool writeCheck, const std::function<bool()>& confirm,
-                                       WholeMouseStep step, RestoreDone done)
+ChangeOutcome SettingsEditor::RestoreWholeMouse(const MouseBackup& backup, bool writeCheck,
+                                                const std::function<bool()>& confirm, WholeMouseStep step,
+                                                RestoreDone done)
 {
-    if (!session_.SettingsChangeAllowed() || (confirm && !confirm()))
-        return false;
+    if (std::optional<ShownMessage> refusal = session_.SettingsChangeRefusal())
+        return ChangeOutcome::Refused(std::move(refusal));
+    if (confirm && !confirm())
+        return ChangeOutcome::Refused();
     struct Job {
         MouseBackup backup;
         RestoreOptions options;
@@ -160,16 +165,16 @@ bool SettingsEditor::RestoreWholeMouse(const MouseBackup& backup, bool writeChec
             if (done)
                 done(ok, job->error);
         });
-    return true;
+    return {};
 }
 
-bool SettingsEditor::RestoreDefaults(const AskUser& ask)
+ChangeOutcome SettingsEditor::RestoreDefaults(const AskUser& ask)
 {
-    if (!Allowed(session_.RestoreDefaultsAllowed(), ask))
-        return false;
+    if (std::optional<ChangeOutcome> refused = Refusal(session_.RestoreDefaultsRefusal(), ask))
+        return *refused;
     session_.ResetProfileToDefaults();
     session_.WriteDefaultsToMouse();
-    return true;
+    return {};
 }
 
 bool SettingsEditor::Post(const ApplyRequest& request)
@@ -177,7 +182,7 @@ bool SettingsEditor::Post(const ApplyRequest& request)
     return session_.Post(request);
 }
 
-void SettingsEditor::AfterWrites(DeviceSession::Done done)
+void SettingsEditor::AfterWrites(ChangeDone done)
 {
     session_.AfterWrites(std::move(done));
 }

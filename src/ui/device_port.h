@@ -64,7 +64,9 @@ public:
     virtual void Exit() = 0;
 
     // ---- Changes: the settings editor's operations; `done` is called later on this thread ----
-    // May a control move now (SettingsEditor::MayChange)? Shows the refusal itself.
+    // The port shows what their outcomes say (refusals, failures, warnings); callers decide
+    // from the outcome.
+    // May a control move now (SettingsEditor::ChangeRefusal)? Shows the refusal itself.
     virtual bool MayChange() = 0;
     // The same for the desktop's pointer settings (no mouse needed).
     virtual bool MayChangeDesktop() = 0;
@@ -81,17 +83,17 @@ public:
     // edit on the current profile without the settings-change check and without a request.
     virtual void RepairProfile(const ProfileEdit& edit) = 0;
     // A profile file becomes the current profile and is written whatever ApplyNow says;
-    // nothing (the refusal shown) while a profile read runs or when the file is refused.
-    virtual std::optional<ProfileImport> ImportProfile(const QString& path) = 0;
-    // The current profile with its macros to a profile file; false (shown) on failure.
-    virtual bool ExportProfile(const QString& path) = 0;
+    // refused while a profile read runs or when the file is refused.
+    virtual ProfileImport ImportProfile(const QString& path) = 0;
+    // The current profile with its macros to a profile file.
+    virtual ChangeOutcome ExportProfile(const QString& path) = 0;
     // Restore defaults (SettingsEditor::RestoreDefaults): profile 1 back to its defaults and the
-    // mouse reset, reporting progress(); false when refused (shown) or declined by `ask`.
-    virtual bool RestoreDefaults(const AskUser& ask) = 0;
+    // mouse reset, reporting progress(); refused, or declined by `ask`.
+    virtual ChangeOutcome RestoreDefaults(const AskUser& ask) = 0;
     // Posts `request` whatever ApplyNow says (the keys after a macro change).
     virtual bool Post(const ApplyRequest& request) = 0;
-    // `done` once every request posted so far is written: the result of the last one.
-    virtual void AfterWrites(std::function<void(bool ok)> done) = 0;
+    // `done` once every request posted so far is written: how the last one ended.
+    virtual void AfterWrites(ChangeDone done) = 0;
     // With ApplyNow 0, changes wait in the current profile until the user has them written:
     // whether some do, writing them (one request, after the check that the mouse takes it,
     // which shows its refusal), or leaving them in the local profile only.
@@ -107,13 +109,14 @@ public:
         if (done)
             done(std::nullopt, {});
     }
-    virtual bool RestoreWholeMouse(const MouseBackup& backup, bool writeCheck, const std::function<bool()>& confirm,
-                                   WholeMouseStep step, SettingsEditor::RestoreDone done)
+    virtual ChangeOutcome RestoreWholeMouse(const MouseBackup& backup, bool writeCheck,
+                                            const std::function<bool()>& confirm, WholeMouseStep step,
+                                            SettingsEditor::RestoreDone done)
     {
         (void)backup, (void)writeCheck, (void)confirm, (void)step;
         if (done)
             done(false, {});
-        return true;
+        return {};
     }
 
 signals:

@@ -36,6 +36,9 @@ LiveDevicePort::LiveDevicePort(std::unique_ptr<DeviceBackend> backend)
     connect(s, &DeviceSession::lightingChanged, this, &DevicePort::lightingChanged);
     connect(s, &DeviceSession::dpiLightingChanged, this, &DevicePort::dpiLightingChanged);
     connect(s, &DeviceSession::pendingChanged, this, &DevicePort::pendingChanged);
+    connect(s, &DeviceSession::notice, this, [](const QString& caption, const QString& text) {
+        ShowMessage(caption, text);
+    });
     connect(&stack_.Discovery(), &DeviceDiscovery::searchEnded, this, &DevicePort::searchChanged);
     connect(&stack_.Notifier(), &DeviceNotifier::identificationEnded, this, &DevicePort::searchChanged);
 }
@@ -57,6 +60,35 @@ bool LiveDevicePort::ReceiverWithoutMouse() const
         if (!stack_.Table().Get(i).Free())
             return true;
     return false;
+}
+
+ProfileImport LiveDevicePort::ImportProfile(const QString& path)
+{
+    ProfileImport imported = editor_->ImportProfile(path);
+    ShowOutcome(imported.outcome);
+    return imported;
+}
+
+ChangeOutcome LiveDevicePort::Shown(const ChangeOutcome& outcome)
+{
+    ShowOutcome(outcome);
+    return outcome;
+}
+
+ChangeDone LiveDevicePort::Shown(ChangeDone done)
+{
+    return [done = std::move(done)](const ChangeOutcome& outcome) {
+        ShowOutcome(outcome);
+        if (done)
+            done(outcome);
+    };
+}
+
+bool LiveDevicePort::Allowed(const std::optional<ShownMessage>& refusal)
+{
+    if (refusal)
+        ShowMessage(refusal->caption, refusal->text);
+    return !refusal;
 }
 
 const DeviceDescription* LiveDevicePort::CurrentDevice() const

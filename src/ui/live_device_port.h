@@ -32,38 +32,40 @@ public:
     ProfileView View() const override { return editor_->View(); }
     void TellDrvStatus(int shown) override { session_->TellDrvStatus(shown); }
     void Exit() override { session_->Exit(); }
-    bool MayChange() override { return editor_->MayChange(); }
-    bool MayChangeDesktop() override { return editor_->MayChangeDesktop(); }
+    // The editor's operations; what their outcomes say is shown here, at the window's edge.
+    bool MayChange() override { return Allowed(editor_->ChangeRefusal()); }
+    bool MayChangeDesktop() override { return Allowed(editor_->DesktopChangeRefusal()); }
     void ChangeSetting(const ProfileEdit& edit, ChangeDone done, const AskUser& ask = {}) override
     {
-        editor_->ChangeSetting(edit, std::move(done), ask);
+        editor_->ChangeSetting(edit, Shown(std::move(done)), ask);
     }
-    bool RestoreDefaults(const AskUser& ask) override { return editor_->RestoreDefaults(ask); }
+    ChangeOutcome RestoreDefaults(const AskUser& ask) override { return Shown(editor_->RestoreDefaults(ask)); }
     void ChangeDesktopSetting(const ProfileEdit& edit, ChangeDone done) override
     {
-        editor_->ChangeDesktopSetting(edit, std::move(done));
+        editor_->ChangeDesktopSetting(edit, Shown(std::move(done)));
     }
     void ChangeLighting(const ProfileEdit& edit, ChangeDone done) override
     {
-        editor_->ChangeLighting(edit, std::move(done));
+        editor_->ChangeLighting(edit, Shown(std::move(done)));
     }
-    void SelectProfile(int index, ChangeDone done) override { editor_->SelectProfile(index, std::move(done)); }
+    void SelectProfile(int index, ChangeDone done) override { editor_->SelectProfile(index, Shown(std::move(done))); }
     void RepairProfile(const ProfileEdit& edit) override { editor_->Repair(edit); }
-    std::optional<ProfileImport> ImportProfile(const QString& path) override { return editor_->ImportProfile(path); }
-    bool ExportProfile(const QString& path) override { return editor_->ExportProfile(path); }
+    ProfileImport ImportProfile(const QString& path) override;
+    ChangeOutcome ExportProfile(const QString& path) override { return Shown(editor_->ExportProfile(path)); }
     bool Post(const ApplyRequest& request) override { return editor_->Post(request); }
-    void AfterWrites(std::function<void(bool ok)> done) override { editor_->AfterWrites(std::move(done)); }
+    // Its failure was shown when it happened (notice).
+    void AfterWrites(ChangeDone done) override { editor_->AfterWrites(std::move(done)); }
     bool ChangesPending() const override { return session_->ChangesPending(); }
-    void WritePending() override { session_->WritePending(); }
+    void WritePending() override { Shown(editor_->WritePending()); }
     void DropPending() override { session_->DropPending(); }
     void BackUpWholeMouse(WholeMouseStep step, SettingsEditor::BackupDone done) override
     {
         editor_->BackUpWholeMouse(false, nullptr, std::move(step), std::move(done));
     }
-    bool RestoreWholeMouse(const MouseBackup& backup, bool writeCheck, const std::function<bool()>& confirm,
-                           WholeMouseStep step, SettingsEditor::RestoreDone done) override
+    ChangeOutcome RestoreWholeMouse(const MouseBackup& backup, bool writeCheck, const std::function<bool()>& confirm,
+                                    WholeMouseStep step, SettingsEditor::RestoreDone done) override
     {
-        return editor_->RestoreWholeMouse(backup, writeCheck, confirm, std::move(step), std::move(done));
+        return Shown(editor_->RestoreWholeMouse(backup, writeCheck, confirm, std::move(step), std::move(done)));
     }
 
     DeviceBackend& Backend() { return stack_.Backend(); }
@@ -71,6 +73,12 @@ public:
 
 private:
     explicit LiveDevicePort(std::unique_ptr<DeviceBackend> backend);
+
+    // Shows what an outcome says, then hands it on.
+    static ChangeOutcome Shown(const ChangeOutcome& outcome);
+    static ChangeDone Shown(ChangeDone done);
+    // Shows the refusal, if any: true when there is none.
+    static bool Allowed(const std::optional<ShownMessage>& refusal);
 
     DeviceStack stack_;
     // The stack's session and editor, which the port uses throughout.

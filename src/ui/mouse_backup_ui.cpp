@@ -125,12 +125,14 @@ void RestoreMouse(QWidget* parent, DevicePort& port, const QString& path)
     const auto failure = std::make_shared<QString>();
     const std::optional<bool> written =
         RunBehindProgress(parent, [&](const WholeMouseStep& step, std::function<void(bool)> done) {
-            return port.RestoreWholeMouse(
-                *backup, true, [parent] { return CMsgDlg::Confirm(parent, GetText("tc_backup4")); }, step,
-                [failure, done = std::move(done)](bool ok, const QString& why) {
-                    *failure = why;
-                    done(ok);
-                });
+            return port
+                .RestoreWholeMouse(
+                    *backup, true, [parent] { return CMsgDlg::Confirm(parent, GetText("tc_backup4")); }, step,
+                    [failure, done = std::move(done)](bool ok, const QString& why) {
+                        *failure = why;
+                        done(ok);
+                    })
+                .Made();
         });
     if (!written)
         return;

@@ -716,7 +716,7 @@ void CZorvanDlg::ExitProgram()
         if (self && !std::exchange(*closed, true))
             self->close();
     };
-    session_.AfterWrites([close](bool) { close(); });
+    session_.AfterWrites([close](const ChangeOutcome&) { close(); });
     QTimer::singleShot(kExitWriteWait, this, close);
 }
 

@@ -29,9 +29,9 @@ protected:
     {
         MouseTest::SetUp();
         UseModel(kModel);
-        worker_.SetDoneCallback([this](const ApplyRequest& request, bool ok) {
+        worker_.SetDoneCallback([this](const ApplyRequest& request, const std::optional<ShownMessage>& failure) {
             std::lock_guard lock(mutex_);
-            done_.emplace_back(request.flags, ok);
+            done_.emplace_back(request.flags, failure ? failure->caption + u':' + failure->text : QString());
         });
     }
     void TearDown() override
@@ -39,7 +39,8 @@ protected:
         worker_.Stop();
         MouseTest::TearDown();
     }
-    std::vector<std::pair<uint32_t, bool>> Done()
+    // Each request's flags and its failure ("caption:text"), empty when it succeeded.
+    std::vector<std::pair<uint32_t, QString>> Done()
     {
         std::lock_guard lock(mutex_);
         return done_;
@@ -47,7 +48,7 @@ protected:
 
     ApplyWorker worker_{Profiles()};
     std::mutex mutex_;
-    std::vector<std::pair<uint32_t, bool>> done_;
+    std::vector<std::pair<uint32_t, QString>> done_;
 };
 
 TEST_F(ApplyWorkerTest, QueueHoldsAHundredRequests)
@@ -66,12 +67,11 @@ TEST_F(ApplyWorkerTest, RequestsRunInOrderAndWaitIdleWaitsForThem)
     worker_.Post(apply::kRipple | apply::kProgress, 0);  // Post clears the progress flag
     worker_.Post(apply::kDebounce, 0);
     ASSERT_TRUE(worker_.WaitIdle(10s));
-    EXPECT_EQ(Done(), (std::vector<std::pair<uint32_t, bool>>{
-                          {apply::kLod, true}, {apply::kRipple, true}, {apply::kDebounce, true}}));
-    EXPECT_TRUE(messages_->Messages().empty());
+    EXPECT_EQ(Done(), (std::vector<std::pair<uint32_t, QString>>{
+                          {apply::kLod, {}}, {apply::kRipple, {}}, {apply::kDebounce, {}}}));
 }
 
-TEST_F(ApplyWorkerTest, NoDeviceShowsTcMsg15AndDropsTheRequestUnlessItIsTheDesktops)
+TEST_F(ApplyWorkerTest, NoDeviceFailsWithTcMsg15AndDropsTheRequestUnlessItIsTheDesktops)
 {
     Config().opt.ShowSys = 0;  // the desktop of the machine running the tests stays as it is
     Link().SetHandles(nullptr, nullptr);
@@ -79,21 +79,19 @@ TEST_F(ApplyWorkerTest, NoDeviceShowsTcMsg15AndDropsTheRequestUnlessItIsTheDeskt
     worker_.Post(apply::kLod, 0);
     worker_.Post(apply::kSystemPointer, 0);
     ASSERT_TRUE(worker_.WaitIdle(10s));
-    const auto shown = messages_->Messages();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, QStringLiteral("Error"));
-    EXPECT_EQ(shown[0].text, GetText("tc_msg15"));
-    EXPECT_EQ(Done(), (std::vector<std::pair<uint32_t, bool>>{{apply::kLod, false}, {apply::kSystemPointer, true}}));
+    EXPECT_EQ(Done(), (std::vector<std::pair<uint32_t, QString>>{{apply::kLod, QStringLiteral("Error:") + GetText("tc_msg15")},
+                                                                  {apply::kSystemPointer, {}}}));
+    EXPECT_TRUE(messages_->Messages().empty()) << "the worker's caller shows its failures";
 }
 
-TEST_F(ApplyWorkerTest, FailedWriteShowsUpdateSettingsFailed)
+TEST_F(ApplyWorkerTest, AFailedWriteFailsWithUpdateSettingsFailed)
 {
     ASSERT_TRUE(Profiles().EditCurrent([](ProfileRecord& p) { p.pollingRate = 1000; }));
     worker_.Start(Link());
     worker_.Post(apply::kPollingRate, 0);
     ASSERT_TRUE(worker_.WaitIdle(10s));
-    EXPECT_TRUE(Shown(QStringLiteral("   Update settings failed!      ")));
-    EXPECT_EQ(Done(), (std::vector<std::pair<uint32_t, bool>>{{apply::kPollingRate, false}}));
+    EXPECT_EQ(Done(), (std::vector<std::pair<uint32_t, QString>>{
+                          {apply::kPollingRate, QStringLiteral("Error:   Update settings failed!      ")}}));
 }
 
 TEST_F(ApplyWorkerTest, ProgressOnlyForRequestsPostedWithIt)
@@ -107,7 +105,7 @@ TEST_F(ApplyWorkerTest, ProgressOnlyForRequestsPostedWithIt)
     worker_.PostWithProgress(apply::kReset);
     ASSERT_TRUE(worker_.WaitIdle(10s));
     EXPECT_EQ(seen, (std::vector<int>{20, 60, 70, 80, 90, 100}));
-    EXPECT_EQ(Done().back(), (std::pair<uint32_t, bool>{apply::kReset | apply::kProgress, true}));
+    EXPECT_EQ(Done().back(), (std::pair<uint32_t, QString>{apply::kReset | apply::kProgress, {}}));
 }
 
 TEST_F(ApplyWorkerTest, StopDropsWhatIsStillQueued)
@@ -166,8 +164,8 @@ TEST_F(ApplyWorkerTest, EditsWhileWritingReachTheMouseWhole)
     stop = true;
     ui.join();
     ASSERT_TRUE(idle);
-    for (const auto& [flags, ok] : Done())
-        EXPECT_TRUE(ok);
+    for (const auto& [flags, failure] : Done())
+        EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
     const std::vector<uint8_t> block = Mouse().Memory(eeprom::MacroBlockAddress(position), 32 + 5 * 8);
     ASSERT_EQ(block[31], 8);
     for (int e = 1; e < 8; ++e)

@@ -131,8 +131,10 @@ TEST_F(DeviceSessionTest, AnImportIsRefusedWhileAReadRunsAndWrittenAfterIt)
     Notifier().PostMouseEvent(0, 3);
     Pump(100);
     ASSERT_TRUE(Dev().Reading());
-    EXPECT_FALSE(editor.ImportProfile(file));
-    EXPECT_TRUE(Shown(GetText("tc_adv_str15")));
+    const ProfileImport refused = editor.ImportProfile(file);
+    EXPECT_FALSE(refused);
+    ASSERT_TRUE(refused.outcome.message);
+    EXPECT_EQ(refused.outcome.message->text, GetText("tc_adv_str15"));
     ASSERT_TRUE(Settle());
     EXPECT_NE(Current().pollingRate, kRate250);
 
@@ -199,24 +201,26 @@ TEST_F(DeviceSessionTest, TheBytesOfAWholeReadAreKeptUntilTheMouseMayHoldOthers)
 
 TEST_F(DeviceSessionTest, SettingsChangeCheck)
 {
+    const auto refusal = [](const std::optional<ShownMessage>& refused) {
+        return refused ? refused->caption + u':' + refused->text : QString();
+    };
+    const auto warning = [](const char* key) { return QStringLiteral("Warning:") + GetText(key); };
     MakeSession();
-    EXPECT_FALSE(Dev().SettingsChangeAllowed()) << "no mouse";
-    EXPECT_TRUE(Shown(GetText("tc_msg15")));
-    EXPECT_TRUE(Dev().DesktopChangeAllowed()) << "the desktop's pointer settings need no mouse";
+    EXPECT_EQ(refusal(Dev().SettingsChangeRefusal()), warning("tc_msg15")) << "no mouse";
+    EXPECT_FALSE(Dev().DesktopChangeRefusal()) << "the desktop's pointer settings need no mouse";
     ASSERT_TRUE(Connect());
-    EXPECT_TRUE(Dev().SettingsChangeAllowed());
+    EXPECT_FALSE(Dev().SettingsChangeRefusal());
 
     Profiles().syncFlag = false;
-    EXPECT_FALSE(Dev().SettingsChangeAllowed()) << "a read runs";
-    EXPECT_TRUE(Shown(GetText("tc_adv_str15")));
-    EXPECT_FALSE(Dev().DesktopChangeAllowed()) << "its end replaces the profile";
+    EXPECT_EQ(refusal(Dev().SettingsChangeRefusal()), warning("tc_adv_str15")) << "a read runs";
+    EXPECT_EQ(refusal(Dev().DesktopChangeRefusal()), warning("tc_adv_str15")) << "its end replaces the profile";
     Profiles().syncFlag = true;
 
     Mouse().SetLinked(false);
-    EXPECT_FALSE(Dev().SettingsChangeAllowed()) << "the receiver has lost its mouse";
-    EXPECT_TRUE(Shown(GetText("tc_msg10")));
+    EXPECT_EQ(refusal(Dev().SettingsChangeRefusal()), warning("tc_msg10")) << "the receiver has lost its mouse";
     Config().opt.ApplyNow = 0;
-    EXPECT_TRUE(Dev().SettingsChangeAllowed()) << "nothing is sent at once, so nothing is asked";
+    EXPECT_FALSE(Dev().SettingsChangeRefusal()) << "nothing is sent at once, so nothing is asked";
+    EXPECT_TRUE(messages_->Messages().empty()) << "the checks show nothing: their callers do";
 }
 
 TEST_F(DeviceSessionTest, AnEditIsWrittenByTheWorkerAndTheLightingLockRefusesLighting)
@@ -235,14 +239,17 @@ TEST_F(DeviceSessionTest, AnEditIsWrittenByTheWorkerAndTheLightingLockRefusesLig
     change.mode = 2;
     Profiles().EditCurrent([&](ProfileRecord& p) { edit = SetMainLight(p, change, *CurrentDevice(), Options()); });
     ASSERT_TRUE(edit.IsChanged());
-    EXPECT_EQ(Await([&](DeviceSession::Done done) { Dev().ApplyLighting(edit, done); }), false);
-    EXPECT_TRUE(Shown(GetText("tc_adv_str29")));
+    const std::optional<ChangeOutcome> locked = AwaitChange([&](ChangeDone done) { Dev().ApplyLighting(edit, done); });
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->result, ChangeResult::kNotTaken);
+    EXPECT_EQ(TextOf(locked->message), GetText("tc_adv_str29"));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Memory(eeprom::kMainLight, 7), lighting);
     EXPECT_EQ(Current().mainLight.mode, 2) << "the profile keeps the change";
 
     Mouse().SetLightingLocked(false);
-    EXPECT_EQ(Await([&](DeviceSession::Done done) { Dev().ApplyLighting(edit, done); }), true);
+    const std::optional<ChangeOutcome> taken = AwaitChange([&](ChangeDone done) { Dev().ApplyLighting(edit, done); });
+    EXPECT_TRUE(taken && taken->Made());
     ASSERT_TRUE(Dev().WaitApplied(std::chrono::seconds(5)));
     EXPECT_EQ(Memory(eeprom::kMainLight, 1), std::vector<uint8_t>{0x01}) << "profile mode 2 is mouse mode 1";
 }
@@ -272,8 +279,9 @@ TEST_F(DeviceSessionTest, WithApplyNowOffChangesWaitAndAreWrittenTogether)
     EXPECT_EQ(pendingNews, 1);
 
     Mouse().SetLinked(false);
-    EXPECT_FALSE(Dev().WritePending()) << "written now, so the mouse must answer";
-    EXPECT_TRUE(Shown(GetText("tc_msg10")));
+    const ChangeOutcome refused = Dev().WritePending();
+    EXPECT_EQ(refused.result, ChangeResult::kRefused) << "written now, so the mouse must answer";
+    EXPECT_EQ(TextOf(refused.message), GetText("tc_msg10"));
     EXPECT_TRUE(Dev().ChangesPending());
     Mouse().SetLinked(true);
     ASSERT_TRUE(Dev().WritePending());
@@ -393,13 +401,10 @@ TEST_F(DeviceSessionTest, RestoreDefaultsRefusedOrDeclinedChangesNothing)
         const std::vector<uint8_t> before = Memory(0, eeprom::kBaseAreaEnd);
         messages_.emplace();
         c.before();
-        EXPECT_FALSE(Editor().RestoreDefaults(c.ask));
+        const ChangeOutcome restored = Editor().RestoreDefaults(c.ask);
+        EXPECT_EQ(restored.result, ChangeResult::kRefused);
+        EXPECT_EQ(TextOf(restored.message), c.shown != nullptr ? GetText(c.shown) : QString());
         EXPECT_EQ(Current().pollingRate, 125);
-        if (c.shown != nullptr) {
-            EXPECT_TRUE(Shown(GetText(c.shown)));
-        } else {
-            EXPECT_TRUE(messages_->Messages().empty());
-        }
         ASSERT_TRUE(Settle());
         EXPECT_EQ(counts_.progressEnded, 0);
         EXPECT_EQ(Memory(0, eeprom::kBaseAreaEnd), before);
@@ -459,6 +464,21 @@ TEST_F(DeviceSessionTest, AnUnansweredReadEndsWithinItsTimeOutsAndTheNextOneWork
     }
 }
 
+// What the reader finds wrong reaches the user through the session's notice, which the window
+// shows and zorvanctl prints: the read itself shows nothing.
+TEST_F(DeviceSessionTest, AReadOfDpiValuesTheSensorDoesNotKnowTellsTheUserOnce)
+{
+    MakeSession();
+    FirmwareState state = Mouse().State();
+    const uint8_t unknown[] = {0x00, 0x00, 0x00, 0x55, 0x00, 0x00, 0x00, 0x55};
+    std::copy(std::begin(unknown), std::end(unknown), state.profiles[state.activeProfile].begin() + eeprom::kDpiLevels);
+    Mouse().Restore(state);
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(notices_, QStringList{QStringLiteral("Get wrong dpi from device")});
+    EXPECT_TRUE(messages_->Messages().empty());
+}
+
 TEST_F(DeviceSessionTest, UnplugDuringAWholeProfileWriteShowsTheFailureAndRecovers)
 {
     MakeSession();
@@ -466,7 +486,8 @@ TEST_F(DeviceSessionTest, UnplugDuringAWholeProfileWriteShowsTheFailureAndRecove
     Mouse().UnplugAtRequest(10);
     Dev().Worker().Post(apply::kImportFlags, apply::kAll);
     EXPECT_FALSE(Dev().WaitApplied(std::chrono::seconds(20)));
-    EXPECT_TRUE(Shown(QStringLiteral("   Update settings failed!      ")));
+    ASSERT_TRUE(RunUntil([&] { return !notices_.isEmpty(); }));
+    EXPECT_EQ(notices_, QStringList{QStringLiteral("   Update settings failed!      ")});
     ASSERT_TRUE(RunUntil([&] { return counts_.deviceLost == 1; }));
     Mouse().SetPlugged(true);
     ASSERT_TRUE(RunUntil([&] { return counts_.profileRead == 2 && !Dev().Reading(); }, 15000));

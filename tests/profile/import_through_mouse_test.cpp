@@ -67,31 +67,42 @@ protected:
     {
         ApplyWorker worker{Profiles()};
         std::atomic<int> result{-1};
-        worker.SetDoneCallback([&result](const ApplyRequest&, bool ok) { result = ok ? 1 : 0; });
+        worker.SetDoneCallback(
+            [&result](const ApplyRequest&, const std::optional<ShownMessage>& failure) {
+                result = failure ? 0 : 1;
+                if (failure)
+                    ShowMessage(failure->caption, failure->text);  // as the window shows it
+            });
         worker.Start(Link());
         worker.Post(request.flags & ~apply::kSystemPointer, request.data);
         EXPECT_TRUE(worker.WaitIdle(60s));
         worker.Stop();
         return result == 1;
     }
-    // The import and its write; the import's result.
-    std::optional<ProfileImport> ImportAndWrite(bool underPid = false, bool* written = nullptr)
+    // The import and its write; the import's result, whose message is shown as the window
+    // shows it.
+    ProfileImport ImportAndWrite(bool underPid = false, bool* written = nullptr)
     {
-        std::optional<ProfileImport> imported = ImportProfile(Profiles(), File(), underPid);
+        ProfileImport imported = ImportProfile(Profiles(), File(), underPid);
+        ShowOutcome(imported.outcome);
         if (imported) {
-            const bool ok = Write(imported->request);
+            const bool ok = Write(imported.request);
             if (written != nullptr)
                 *written = ok;
         }
         return imported;
     }
     // A profile read as the session does it: taken over only when complete.
-    bool ReadAndCommit()
+    // `extras` gets what the read found besides the record.
+    bool ReadAndCommit(ProfileReadExtras* found = nullptr)
     {
         std::atomic<bool> abort{false};
         ProfileRecord working = Current();
         ProfileReadExtras extras;
-        return GetProfile(Link(), abort, working, extras) && CommitProfileRead(Profiles(), 0, working, extras);
+        const bool ok = GetProfile(Link(), abort, working, extras) && CommitProfileRead(Profiles(), 0, working, extras);
+        if (found != nullptr)
+            *found = extras;
+        return ok;
     }
     bool ShownContaining(const QString& part) const
     {
@@ -207,7 +218,7 @@ TEST_F(ImportThroughTheMouse, ImportMapsTheLevelsToTheSensorOfTheMouse)
     ASSERT_LT(highest, 26000);
     messages_.emplace();
     bool written = false;
-    const std::optional<ProfileImport> imported = ImportAndWrite(false, &written);
+    const ProfileImport imported = ImportAndWrite(false, &written);
     ASSERT_TRUE(imported);
     EXPECT_TRUE(written);
 
@@ -228,11 +239,12 @@ TEST_F(ImportThroughTheMouse, ImportMapsTheLevelsToTheSensorOfTheMouse)
     EXPECT_TRUE(ShownContaining(QStringLiteral("DPI level 1: 26000 became %1").arg(highest)));
     EXPECT_TRUE(ShownContaining(QStringLiteral("DPI levels in use: 8 became 6")));
     EXPECT_FALSE(ShownContaining(QStringLiteral("DPI level 2:")));  // 400 is offered as it is
-    EXPECT_EQ(imported->changes.size(), 4);  // levels 1, 3, 6 and the count
+    EXPECT_EQ(imported.changes.size(), 4);  // levels 1, 3, 6 and the count
 
     // The mouse holds codes its sensor knows: the next read finds the same values.
-    ASSERT_TRUE(ReadAndCommit());
-    EXPECT_FALSE(Shown(QStringLiteral("Get wrong dpi from device")));
+    ProfileReadExtras readBack;
+    ASSERT_TRUE(ReadAndCommit(&readBack));
+    EXPECT_FALSE(ReadWarning(readBack)) << "Get wrong dpi from device";
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(Current().dpiLevels[i].x, now.dpiLevels[i].x) << i;
 }
@@ -246,9 +258,10 @@ TEST_F(ImportThroughTheMouse, ImportIsRefusedWhenTheSensorOffersNothing)
     Config().devices[size_t(kModel3325)].Sensor = 0x7777;
     const ProfileRecord before = Current();
     const Bytes mouseBefore = Mouse().Memory(0, eeprom::kProfileSize);
-    messages_.emplace();
-    EXPECT_FALSE(ImportProfile(Profiles(), File()));
-    EXPECT_TRUE(ShownContaining(QStringLiteral("the sensor of this mouse (0x7777) offers no DPI values")));
+    const ProfileImport imported = ImportProfile(Profiles(), File());
+    EXPECT_FALSE(imported);
+    EXPECT_TRUE(imported.outcome.message.value_or(ShownMessage{}).text.contains(
+        QStringLiteral("the sensor of this mouse (0x7777) offers no DPI values")));
     const ProfileRecord after = Current();
     EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
     EXPECT_EQ(Mouse().Memory(0, eeprom::kProfileSize), mouseBefore);
@@ -302,7 +315,7 @@ TEST_F(ImportThroughTheMouse, MacroKeysTravelWithOneRecordPerMacro)
         Macros().Clear();
         messages_.emplace();
         bool written = false;
-        const std::optional<ProfileImport> imported = ImportAndWrite(false, &written);
+        const ProfileImport imported = ImportAndWrite(false, &written);
         ASSERT_TRUE(imported);
         EXPECT_TRUE(written);
         const DeviceDescription& device = *CurrentDevice();
@@ -324,7 +337,7 @@ TEST_F(ImportThroughTheMouse, MacroKeysTravelWithOneRecordPerMacro)
                 EXPECT_TRUE(ShownContaining(QStringLiteral("key %1 of key set 3: its macro is neither in the file").arg(k + 1)));
             }
         }
-        EXPECT_EQ(imported->changes.size(), c.keysKeepTheirMacros ? 0 : 3);  // set 2 key 11 too
+        EXPECT_EQ(imported.changes.size(), c.keysKeepTheirMacros ? 0 : 3);  // set 2 key 11 too
     }
 }
 

@@ -116,10 +116,11 @@ TEST_F(ProfileRead, ImpossibleDpiDataIsKeptWithOneWarning)
     EXPECT_TRUE(Logged("!!!!Error: wrong dpi data"));
     EXPECT_EQ(read.dpiLevelCount, 12);
     EXPECT_EQ(read.LevelCount(), kDpiLevels);
-    int warnings = 0;
-    for (const ShownMessage& m : messages_->Messages())
-        warnings += m.caption == "Warning" && m.text == "Get wrong dpi from device";
-    EXPECT_EQ(warnings, 1);
+    const std::optional<ShownMessage> warning = ReadWarning(extras_);
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->caption, QStringLiteral("Warning"));
+    EXPECT_EQ(warning->text, QStringLiteral("Get wrong dpi from device"));
+    EXPECT_TRUE(messages_->Messages().empty()) << "the read's caller tells the user";
 }
 
 TEST_F(ProfileRead, MacroKeysBringTheirMacros)

@@ -231,11 +231,13 @@ TEST_F(ProfileTransfer, ExportStoresTheMacrosOfTheFirstTenMacroKeys)
     EXPECT_TRUE(Logged("ExportProfile: g_nCurDpiLevel=3"));
 }
 
-TEST_F(ProfileTransfer, ExportToAnUnwritablePlaceIsShown)
+TEST_F(ProfileTransfer, ExportToAnUnwritablePlaceFailsWithItsReason)
 {
     ASSERT_TRUE(test::WriteFile(dir_.File("blocked"), "x"));
-    EXPECT_FALSE(ExportProfile(Profiles(), dir_.File("blocked/p.qxa")));
-    EXPECT_TRUE(Shown(QStringLiteral("Create profile failed.")));
+    const ChangeOutcome exported = ExportProfile(Profiles(), dir_.File("blocked/p.qxa"));
+    EXPECT_EQ(exported.result, ChangeResult::kFailed);
+    ASSERT_TRUE(exported.message);
+    EXPECT_EQ(exported.message->text, QStringLiteral("Create profile failed."));
 }
 
 TEST_F(ProfileTransfer, ImportingTwiceOverwritesTheLibraryMacros)
@@ -295,7 +297,7 @@ TEST_F(ProfileTransfer, ImportRefusals)
         {"missing", {}, false, openText},
         {"empty", {}, true, QStringLiteral("Read profile failed.")},
         {"id 0", idZero, true, TextOr("tc_tip3", "This is not a valid profile")},
-        {"macro magic", badMacro, true, QString()},
+        {"macro magic", badMacro, true, TextOr("tc_tip3", "This is not a valid profile")},
     };
     for (const Case& c : cases) {
         Macros().Clear();
@@ -303,11 +305,9 @@ TEST_F(ProfileTransfer, ImportRefusals)
         if (c.write) {
             ASSERT_TRUE(test::WriteFile(File(), c.content));
         }
-        messages_.emplace();
-        EXPECT_FALSE(ImportProfile(Profiles(), File())) << c.name;
-        if (!c.message.isEmpty()) {
-            EXPECT_TRUE(Shown(c.message)) << c.name;
-        }
+        const ProfileImport imported = ImportProfile(Profiles(), File());
+        EXPECT_EQ(imported.outcome.result, ChangeResult::kRefused) << c.name;
+        EXPECT_EQ(imported.outcome.message.value_or(ShownMessage{}).text, c.message) << c.name;
         const ProfileRecord now = *Profiles().CurrentCopy();
         EXPECT_EQ(std::memcmp(&now, &before, sizeof before), 0) << c.name;
     }
@@ -347,7 +347,9 @@ TEST_F(ProfileTransfer, ARefusedImportLeavesTheLibraryAsItWas)
             AddMacro(uint32_t(0x200000 + i), QStringLiteral("f%1").arg(i));
         const std::vector<StMacro> library = Macros().All();
         ASSERT_TRUE(test::WriteFile(File(), c.content));
-        EXPECT_FALSE(ImportProfile(Profiles(), File())) << c.name;
+        const ProfileImport imported = ImportProfile(Profiles(), File());
+        EXPECT_FALSE(imported) << c.name;
+        EXPECT_TRUE(imported.outcome.message) << c.name << ": the user is told why";
         const std::vector<StMacro> after = Macros().All();
         ASSERT_EQ(after.size(), library.size()) << c.name;
         EXPECT_TRUE(library.empty() || std::memcmp(after.data(), library.data(), sizeof(StMacro) * library.size()) == 0)

@@ -78,6 +78,8 @@ void SessionTest::MakeSession(std::optional<std::pair<int, int>> model)
     QObject::connect(&s, &DeviceSession::powerRead, [this] { ++counts_.power; });
     QObject::connect(&s, &DeviceSession::deviceLost, [this] { ++counts_.deviceLost; });
     QObject::connect(&s, &DeviceSession::progressEnded, [this] { ++counts_.progressEnded; });
+    QObject::connect(&s, &DeviceSession::notice,
+                     [this](const QString&, const QString& text) { notices_.append(text); });
 }
 
 bool SessionTest::Connect()
@@ -123,6 +125,14 @@ std::optional<bool> SessionTest::Await(const std::function<void(DeviceSession::D
 {
     const auto result = std::make_shared<std::optional<bool>>();
     start([result](bool ok) { *result = ok; });
+    RunUntil([&] { return result->has_value(); }, timeoutMs);
+    return *result;
+}
+
+std::optional<ChangeOutcome> SessionTest::AwaitChange(const std::function<void(ChangeDone)>& start, int timeoutMs)
+{
+    const auto result = std::make_shared<std::optional<ChangeOutcome>>();
+    start([result](const ChangeOutcome& outcome) { *result = outcome; });
     RunUntil([&] { return result->has_value(); }, timeoutMs);
     return *result;
 }

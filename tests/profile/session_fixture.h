@@ -35,6 +35,11 @@ protected:
     // Starts an asynchronous session action with the callback handed to `start` and runs the
     // event loop until it is called; its result (nothing on time-out).
     static std::optional<bool> Await(const std::function<void(DeviceSession::Done)>& start, int timeoutMs = 10000);
+    // The same for a change, whose callback gets its outcome.
+    static std::optional<ChangeOutcome> AwaitChange(const std::function<void(ChangeDone)>& start,
+                                                    int timeoutMs = 10000);
+    // The text of a refusal or an outcome's message, empty for none.
+    static QString TextOf(const std::optional<ShownMessage>& message) { return message ? message->text : QString(); }
 
     MouseFirmware& Mouse() { return *stack_->Backend().EmulatedMouse(); }
     DeviceBackend& Backend() { return stack_->Backend(); }
@@ -60,6 +65,8 @@ protected:
         int progressEnded = 0;
     };
     Counts counts_;
+    // What the session told the user by itself (notice: failed writes, wrong DPI values).
+    QStringList notices_;
     std::optional<MessageCollector> messages_;
     TempDir dir_;
 

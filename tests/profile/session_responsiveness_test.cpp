@@ -178,7 +178,7 @@ TEST_F(SessionResponsivenessTest, EntryPointsComeBackAtOnceAndTheirEffectsFollow
     std::vector<Request> atSwitch;
 
     StartSlotWrite();
-    Prompt("settings-change check", [&] { EXPECT_TRUE(Dev().SettingsChangeAllowed()) << "the worker writes: linked"; });
+    Prompt("settings-change check", [&] { EXPECT_FALSE(Dev().SettingsChangeRefusal()) << "the worker writes: linked"; });
     Prompt("window status", [&] { Dev().TellDrvStatus(0); });
     Prompt("lighting events", [&] {
         Notifier().PostMouseEvent(0, 4);
@@ -186,8 +186,8 @@ TEST_F(SessionResponsivenessTest, EntryPointsComeBackAtOnceAndTheirEffectsFollow
         QCoreApplication::processEvents();
     });
     Prompt("lighting change", [&] {
-        Dev().ApplyLighting(lighting, [&](bool ok) {
-            lit = ok;
+        Dev().ApplyLighting(lighting, [&](const ChangeOutcome& outcome) {
+            lit = outcome.Made();
             effects.push_back("lighting allowed");
         });
     });

@@ -112,7 +112,7 @@ void DpiEndToEndTest::theWindowWritesWhatZorvanctlWrites()
     led->Effect(CLedDlg::kMain)->Choose(1);
     QTest::mouseClick(led->Preset(0), Qt::LeftButton);
     bool written = false;
-    port->AfterWrites([&](bool ok) { written = ok; });
+    port->AfterWrites([&](const ChangeOutcome& outcome) { written = outcome.Made(); });
     QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
     const FirmwareState gui = mouse->State();
     window.ExitProgram();
@@ -172,7 +172,7 @@ void DpiEndToEndTest::theOlderLayoutsPointerGroupNeedsNoMouse()
     // What the desktop got last, once the writes posted so far are done.
     const auto desktopGot = [&]() -> std::optional<PointerSettings> {
         bool done = false;
-        port->AfterWrites([&done](bool) { done = true; });
+        port->AfterWrites([&done](const ChangeOutcome&) { done = true; });
         if (!QTest::qWaitFor([&done] { return done; }, 10000) || desktop->Applied().empty())
             return std::nullopt;
         return desktop->Applied().back();

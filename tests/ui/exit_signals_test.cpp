@@ -126,8 +126,8 @@ void ExitSignalsTest::signalEndsThroughTheNormalExit()
         QVERIFY(port && !port->Connected());
         port->ChangeSetting(
             [](EditTarget& t) { return SetPollingRate(t.profile, 500, t.device); },
-            [&, signal](ChangeResult result) {
-                edited = result == ChangeResult::kMade;
+            [&, signal](const ChangeOutcome& outcome) {
+                edited = outcome.Made();
                 raised = true;
                 std::raise(signal);
             });

@@ -58,14 +58,14 @@ public:
     bool MayChange() override { return allowChanges; }
     bool MayChangeDesktop() override { return allowDesktopChanges; }
     // Counts the defaults restored; the mouse's reset reports its progress at once.
-    bool RestoreDefaults(const AskUser& ask) override
+    ChangeOutcome RestoreDefaults(const AskUser& ask) override
     {
         if (!allowChanges || (ask && !ask()))
-            return false;
+            return ChangeOutcome::Refused();
         ++resets;
         emit progress(50);
         emit progressEnded();
-        return true;
+        return {};
     }
     void Exit() override { ++exits; }
 
@@ -84,12 +84,12 @@ public:
     void SelectProfile(int index, ChangeDone done = {}) override
     {
         if (!allowChanges) {
-            Report(done, ChangeResult::kRefused);
+            Report(done, ChangeOutcome::Refused());
             return;
         }
         if (switchWorks)
             selected.push_back(index);
-        Report(done, switchWorks ? ChangeResult::kMade : ChangeResult::kNotTaken);
+        Report(done, switchWorks ? ChangeOutcome{} : ChangeOutcome::NotTaken());
     }
     void RepairProfile(const ProfileEdit& edit) override
     {
@@ -101,32 +101,32 @@ public:
     }
     // Profile files: the paths asked for; nothing is read or written.
     std::vector<QString> imports, exports;
-    std::optional<ProfileImport> ImportProfile(const QString& path) override
+    ProfileImport ImportProfile(const QString& path) override
     {
         imports.push_back(path);
-        return std::nullopt;
+        return ProfileImport{ChangeOutcome::Refused(), {}, {}};
     }
-    bool ExportProfile(const QString& path) override
+    ChangeOutcome ExportProfile(const QString& path) override
     {
         exports.push_back(path);
-        return false;
+        return ChangeOutcome::Failed();
     }
     bool Post(const ApplyRequest& request) override
     {
         posted.push_back(request);
         return true;
     }
-    void AfterWrites(std::function<void(bool ok)> done) override
+    void AfterWrites(ChangeDone done) override
     {
         if (holdWrites) {
             heldWrites.push_back(std::move(done));
             return;
         }
-        QTimer::singleShot(0, this, [this, done] { done(writesOk); });
+        QTimer::singleShot(0, this, [this, done] { done(writesOk ? ChangeOutcome{} : ChangeOutcome::Failed()); });
     }
     // With holdWrites the writes end only when the test ends them.
     bool holdWrites = false;
-    std::vector<std::function<void(bool ok)>> heldWrites;
+    std::vector<ChangeDone> heldWrites;
 
 private:
     EditTarget Target()
@@ -136,28 +136,28 @@ private:
     // As the settings editor: the check, the edit, and its request posted with ApplyNow
     // (lighting: unless the mouse's lighting is locked; the profile keeps the change). A refusal
     // is shown as the session shows it.
-    ChangeResult Change(const ProfileEdit& edit, bool allowed, bool lighting)
+    ChangeOutcome Change(const ProfileEdit& edit, bool allowed, bool lighting)
     {
         if (!allowed || !profile || !device)
-            return ChangeResult::kRefused;
+            return ChangeOutcome::Refused();
         EditTarget target = Target();
         const Edit result = edit(target);
         if (!result.IsChanged()) {
             if (!result.message.isEmpty())
                 ShowMessage(QStringLiteral("Warning"), result.message);
-            return ChangeResult::kRefused;
+            return ChangeOutcome::Refused();
         }
         if (Options().ApplyNow == 0)
-            return ChangeResult::kMade;
+            return {};
         if (lighting && lightingLocked)
-            return ChangeResult::kNotTaken;
+            return ChangeOutcome::NotTaken();
         posted.push_back(result.request);
-        return ChangeResult::kMade;
+        return {};
     }
-    void Report(const ChangeDone& done, ChangeResult result)
+    void Report(const ChangeDone& done, const ChangeOutcome& outcome)
     {
         if (done)
-            QTimer::singleShot(0, this, [done, result] { done(result); });
+            QTimer::singleShot(0, this, [done, outcome] { done(outcome); });
     }
 };
 

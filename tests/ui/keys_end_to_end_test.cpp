@@ -109,7 +109,7 @@ void KeysEndToEndTest::combinationFromTheWindowIsWhatZorvanctlWrites()
         QTRY_COMPARE_WITH_TIMEOUT(page->KeyButton(kKey)->Text(), QStringLiteral("Ctrl + A"), 3000);
 
         std::optional<bool> written;
-        port->AfterWrites([&written](bool ok) { written = ok; });
+        port->AfterWrites([&written](const ChangeOutcome& outcome) { written = outcome.Made(); });
         QTRY_VERIFY_WITH_TIMEOUT(written.has_value(), 15000);
         QVERIFY(*written);
         port->Exit();

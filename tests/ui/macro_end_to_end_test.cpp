@@ -146,7 +146,7 @@ void MacroEndToEndTest::aRecordedMacroReachesTheKeysSlot()
         return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     };
     bool written = false;
-    port->AfterWrites([&written](bool) { written = true; });
+    port->AfterWrites([&written](const ChangeOutcome&) { written = true; });
     QTRY_VERIFY_WITH_TIMEOUT(written, 15000);
     QByteArray expected = SlotOfFile(file);
     QCOMPARE(slotOnTheMouse(int(expected.size())), expected);
@@ -156,7 +156,7 @@ void MacroEndToEndTest::aRecordedMacroReachesTheKeysSlot()
     page->OnDeleteEvent();
     page->OnSave();
     written = false;
-    port->AfterWrites([&written](bool) { written = true; });
+    port->AfterWrites([&written](const ChangeOutcome&) { written = true; });
     QTRY_VERIFY_WITH_TIMEOUT(written, 15000);
     expected = SlotOfFile(file);
     QCOMPARE(MacroEventCount(*ReadMacroFile(file)), 3);
@@ -393,7 +393,7 @@ void MacroEndToEndTest::keysFromTheXServerReachTheSlot()
         return PickFunction(t.profile, kKey, kFunMacro, details, t.device, t.defaultKeys);
     }, {});
     bool written = false;
-    port->AfterWrites([&written](bool) { written = true; });
+    port->AfterWrites([&written](const ChangeOutcome&) { written = true; });
     QTRY_VERIFY_WITH_TIMEOUT(written, 15000);
     window.ExitProgram();
 

@@ -515,7 +515,7 @@ void MainWindowTest::exitWaitsForTheWritesStillRunning()
     QTest::qWait(200);
     QCOMPARE(exited.count(), 0);
     QCOMPARE(session.heldWrites.size(), size_t(1));
-    session.heldWrites.front()(true);
+    session.heldWrites.front()(ChangeOutcome{});
     QTRY_COMPARE(exited.count(), 1);
 }
 
@@ -531,7 +531,7 @@ void MainWindowTest::anEndingWindowIsNotShownAgain()
     window.OnTrayMessage(514);
     QVERIFY(!window.isVisible());
     QCOMPARE(session.told.back(), 0);
-    session.heldWrites.front()(true);
+    session.heldWrites.front()(ChangeOutcome{});
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -181,14 +181,14 @@ void PageFrameTest::exportAndImportThroughTheContextReachTheMouse()
     const int refreshes = probe->refreshes;
     bool written = false;
     context.port.ChangeSetting([&](EditTarget& t) { return SetPollingRate(t.profile, rate[0] == 2 ? 250 : 500, t.device); });
-    context.port.AfterWrites([&](bool) { written = true; });
+    context.port.AfterWrites([&](const ChangeOutcome&) { written = true; });
     QTRY_VERIFY(written);
     QVERIFY(mouse->Memory(active, 0x00, 2) != rate);
     context.importProfile();
     QCOMPARE(asked, (std::vector<bool>{true, false}));
     QCOMPARE(probe->refreshes, refreshes + 1);  // the pages show the imported profile
     written = false;
-    context.port.AfterWrites([&](bool ok) { written = ok; });
+    context.port.AfterWrites([&](const ChangeOutcome& outcome) { written = outcome.Made(); });
     QTRY_VERIFY_WITH_TIMEOUT(written, 10000);
     QCOMPARE(mouse->Memory(active, 0x00, 2), rate);
 }

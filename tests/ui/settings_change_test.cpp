@@ -95,11 +95,11 @@ bool SameRecord(const ProfileRecord& a, const ProfileRecord& b)
 
 // Runs the case's change through `port` and waits for its result and for the writes; nothing
 // when either does not come.
-std::optional<ChangeResult> Change(DevicePort& port, const ChangeCase& c, const DeviceDescription& device)
+std::optional<ChangeOutcome> Change(DevicePort& port, const ChangeCase& c, const DeviceDescription& device)
 {
-    std::optional<ChangeResult> result;
+    std::optional<ChangeOutcome> result;
     const ProfileEdit edit = [&](EditTarget& t) { return c.edit(t.profile, device); };
-    const ChangeDone done = [&](ChangeResult r) { result = r; };
+    const ChangeDone done = [&](const ChangeOutcome& r) { result = r; };
     if (c.lighting)
         port.ChangeLighting(edit, done);
     else
@@ -107,7 +107,7 @@ std::optional<ChangeResult> Change(DevicePort& port, const ChangeCase& c, const 
     if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
         return std::nullopt;
     bool written = false;
-    port.AfterWrites([&](bool) { written = true; });
+    port.AfterWrites([&](const ChangeOutcome&) { written = true; });
     if (!QTest::qWaitFor([&] { return written; }, 10000))
         return std::nullopt;
     return result;
@@ -131,10 +131,10 @@ std::unique_ptr<LiveDevicePort> StartLive()
     return live;
 }
 
-std::optional<ChangeResult> Switch(DevicePort& port, int index)
+std::optional<ChangeOutcome> Switch(DevicePort& port, int index)
 {
-    std::optional<ChangeResult> result;
-    port.SelectProfile(index, [&](ChangeResult r) { result = r; });
+    std::optional<ChangeOutcome> result;
+    port.SelectProfile(index, [&](const ChangeOutcome& r) { result = r; });
     if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
         return std::nullopt;
     return result;
@@ -177,17 +177,21 @@ void SettingsChangeTest::aChangeEndsAlikeOnTheMouseAndOnTheFake()
     mouse->SetLightingLocked(c.situation == Situation::kLightingLocked);
     mouse->SetLinked(c.situation != Situation::kUnlinked);
 
-    const std::optional<ChangeResult> onMouse = Change(*live, c, device);
+    const std::optional<ChangeOutcome> onMouse = Change(*live, c, device);
     QVERIFY(onMouse.has_value());
-    QCOMPARE(int(*onMouse), int(c.result));
+    QCOMPARE(int(onMouse->result), int(c.result));
     const ProfileRecord afterMouse = *live->CurrentProfile();
     if (c.result == ChangeResult::kRefused)
         QVERIFY(SameRecord(afterMouse, start));
     else
         QVERIFY(c.holdsChange(afterMouse));
     QCOMPARE(mouse->Memory(active, c.address, length), c.request ? c.written : before);
-    // A change that did not reach the mouse tells the user why, once.
+    // A change that did not reach the mouse tells the user why, once: the port shows what the
+    // outcome says.
     QCOMPARE(fixture.Messages().size(), size_t(c.result == ChangeResult::kMade ? 0 : 1));
+    QCOMPARE(onMouse->message.has_value(), c.result != ChangeResult::kMade);
+    if (onMouse->message)
+        QCOMPARE(fixture.Messages().front().text, onMouse->message->text);
 
     // The fake, from the same profile of the same model.
     FakeDevicePort fake;
@@ -195,9 +199,9 @@ void SettingsChangeTest::aChangeEndsAlikeOnTheMouseAndOnTheFake()
     fake.profile = start;
     fake.allowChanges = c.situation != Situation::kUnlinked;
     fake.lightingLocked = c.situation == Situation::kLightingLocked;
-    const std::optional<ChangeResult> onFake = Change(fake, c, device);
+    const std::optional<ChangeOutcome> onFake = Change(fake, c, device);
     QVERIFY(onFake.has_value());
-    QCOMPARE(int(*onFake), int(c.result));
+    QCOMPARE(int(onFake->result), int(c.result));
     QVERIFY(SameRecord(*fake.profile, afterMouse));
     QCOMPARE(fake.posted.size(), size_t(c.request ? 1 : 0));
     if (c.request) {
@@ -227,9 +231,9 @@ void SettingsChangeTest::aProfileSwitchEndsAlikeOnTheMouseAndOnTheFake()
     mouse->SetLinked(linked);
     QSignalSpy read(live.get(), &DevicePort::profileRead);
 
-    const std::optional<ChangeResult> onMouse = Switch(*live, target);
+    const std::optional<ChangeOutcome> onMouse = Switch(*live, target);
     QVERIFY(onMouse.has_value());
-    QCOMPARE(int(*onMouse), result);
+    QCOMPARE(int(onMouse->result), result);
     const bool made = result == int(ChangeResult::kMade);
     QCOMPARE(int(mouse->State().activeProfile), made ? target : before);
     if (made) {
@@ -240,9 +244,9 @@ void SettingsChangeTest::aProfileSwitchEndsAlikeOnTheMouseAndOnTheFake()
 
     FakeDevicePort fake;
     fake.allowChanges = linked;
-    const std::optional<ChangeResult> onFake = Switch(fake, target);
+    const std::optional<ChangeOutcome> onFake = Switch(fake, target);
     QVERIFY(onFake.has_value());
-    QCOMPARE(int(*onFake), result);
+    QCOMPARE(int(onFake->result), result);
     QCOMPARE(fake.selected, made ? std::vector<int>{target} : std::vector<int>{});
 }
 

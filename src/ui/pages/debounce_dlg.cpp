@@ -93,8 +93,8 @@ void CDebounceDlg::Change(int ms, const AskUser& ask)
         return;
     QPointer<CDebounceDlg> self(this);
     context_.port.ChangeSetting([ms](EditTarget& t) { return SetDebounce(t.profile, ms, t.device, t.options); },
-                                [self, ms](ChangeResult result) {
-                                    if (self && result == ChangeResult::kMade)
+                                [self, ms](const ChangeOutcome& outcome) {
+                                    if (self && outcome.Made())
                                         self->SetValue(ms);
                                 },
                                 ask);

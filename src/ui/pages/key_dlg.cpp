@@ -129,8 +129,8 @@ void CKeyDlg::BuildProfileSelector()
         // the profile being left are offered to the mouse first: the read would replace them.
         OfferPendingChanges(this, Context().port);
         QPointer<CKeyDlg> self(this);
-        Context().port.SelectProfile(profiles_->SelectedValue(), [self](ChangeResult result) {
-            if (self && result != ChangeResult::kMade)
+        Context().port.SelectProfile(profiles_->SelectedValue(), [self](const ChangeOutcome& outcome) {
+            if (self && !outcome.Made())
                 self->SelectShownProfile();
         });
     });
@@ -317,7 +317,7 @@ void CKeyDlg::OnFunctionPicked(int key, uint32_t code)
     QPointer<CKeyDlg> self(this);
     Context().port.ChangeSetting(
         [key, code, details](EditTarget& t) { return PickFunction(t.profile, key, code, *details, t.device, t.defaultKeys); },
-        [self](ChangeResult) {
+        [self](const ChangeOutcome&) {
             if (self)
                 self->ShowKeyTexts();
         },
@@ -361,7 +361,7 @@ void CKeyDlg::AssignRecord(int key, const KeyAssignment& record)
     CMenuDlg::CloseOpen();
     QPointer<CKeyDlg> self(this);
     Context().port.ChangeSetting([key, record](EditTarget& t) { return AssignKey(t.profile, key, record, t.defaultKeys); },
-                                 [self](ChangeResult) {
+                                 [self](const ChangeOutcome&) {
                                      if (self)
                                          self->ShowKeyTexts();
                                  });
