@@ -12,12 +12,12 @@
 #include "device/usb_driver.h"
 #include "macro/macro_library.h"
 #include "macro/macro_record.h"
-#include "profile/apply_request.h"
-#include "profile/factory_image.h"
-#include "profile/function_codes.h"
-#include "profile/profile_store.h"
-#include "profile/profile_state.h"
-#include "profile/settings_writer.h"
+#include "profile/records/apply_request.h"
+#include "profile/records/factory_image.h"
+#include "profile/records/function_codes.h"
+#include "profile/files/profile_store.h"
+#include "profile/session/profile_state.h"
+#include "profile/io/settings_writer.h"
 
 #include <benchmark/benchmark.h>
 

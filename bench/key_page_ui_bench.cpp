@@ -5,12 +5,12 @@
 #include "app/configuration.h"
 #include "app/message_box.h"
 #include "app/paths.h"
-#include "profile/profile_defaults.h"
+#include "profile/rules/profile_defaults.h"
 #include "skin/display_scale.h"
 #include "text/language_texts.h"
 #include "ui/fake_device_port.h"
 #include "ui/pages/key_dlg.h"
-#include "ui/pages/menu_dlg.h"
+#include "ui/dialogs/menu_dlg.h"
 #include "ui/zorvan_dlg.h"
 
 #include <benchmark/benchmark.h>

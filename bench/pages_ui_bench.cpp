@@ -6,7 +6,7 @@
 #include "app/configuration.h"
 #include "app/message_box.h"
 #include "app/paths.h"
-#include "profile/profile_defaults.h"
+#include "profile/rules/profile_defaults.h"
 #include "skin/picture_cache.h"
 #include "text/language_texts.h"
 #include "ui/controls/png_slider_bar.h"

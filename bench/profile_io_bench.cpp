@@ -9,7 +9,7 @@
 //   `zorvanctl assign` reads),
 // - BM_WholeProfileWrite (keys, lighting, DPI levels and colours, every single pair).
 #include "bench_mouse.h"
-#include "profile/profile_read.h"
+#include "profile/io/profile_read.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,9 +8,9 @@
 // - BM_Restore/0 (write check off).
 // BM_Restore/1 (write check on) shows what reading every written byte back costs.
 #include "bench_mouse.h"
-#include "profile/mouse_backup.h"
-#include "profile/profile_import_fit.h"
-#include "profile/profile_read.h"
+#include "profile/io/mouse_backup.h"
+#include "profile/rules/profile_import_fit.h"
+#include "profile/io/profile_read.h"
 
 #include <benchmark/benchmark.h>
 

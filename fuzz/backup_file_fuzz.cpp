@@ -9,8 +9,8 @@
 #include "fuzz_world.h"
 
 #include "app/configuration.h"
-#include "profile/backup_file.h"
-#include "profile/mouse_backup.h"
+#include "profile/files/backup_file.h"
+#include "profile/io/mouse_backup.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The combination-block decoder over arbitrary bytes read from the mouse: it reads only the
 // bytes it is given, yields a combination, media or application key or nothing (leaving the
 // assignment untouched), and what it yields encodes back into one 32-byte block.
-#include "profile/combo_block.h"
-#include "profile/function_codes.h"
+#include "profile/records/combo_block.h"
+#include "profile/records/function_codes.h"
 
 #include <cstdlib>
 #include <span>

@@ -3,7 +3,7 @@
 // the block, then the name (UTF-16LE, at most 15 units). A failed decode leaves the assignment
 // untouched; a successful one keeps its matrix position and encodes back without a crash.
 #include "app/configuration.h"
-#include "profile/key_codes.h"
+#include "profile/records/key_codes.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 
 #include "app/configuration.h"
 #include "cli/json_apply.h"
-#include "profile/profile_state.h"
+#include "profile/session/profile_state.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "app/paths.h"
 #include "macro/macro_files.h"
 #include "macro/macro_library.h"
-#include "profile/apply_request.h"
-#include "profile/function_codes.h"
-#include "profile/profile_transfer.h"
-#include "profile/profile_state.h"
-#include "profile/settings_writer.h"
+#include "profile/records/apply_request.h"
+#include "profile/records/function_codes.h"
+#include "profile/files/profile_transfer.h"
+#include "profile/session/profile_state.h"
+#include "profile/io/settings_writer.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -9,10 +9,10 @@
 #include "app/configuration.h"
 #include "macro/macro_library.h"
 #include "macro/macro_record.h"
-#include "profile/apply_request.h"
-#include "profile/profile_read.h"
-#include "profile/profile_state.h"
-#include "profile/settings_writer.h"
+#include "profile/records/apply_request.h"
+#include "profile/io/profile_read.h"
+#include "profile/session/profile_state.h"
+#include "profile/io/settings_writer.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,11 +6,11 @@
 
 #include "app/configuration.h"
 #include "app/paths.h"
-#include "profile/apply_request.h"
-#include "profile/factory_image.h"
-#include "profile/profile_store.h"
-#include "profile/profile_state.h"
-#include "profile/settings_writer.h"
+#include "profile/records/apply_request.h"
+#include "profile/records/factory_image.h"
+#include "profile/files/profile_store.h"
+#include "profile/session/profile_state.h"
+#include "profile/io/settings_writer.h"
 
 #include <QFile>
 

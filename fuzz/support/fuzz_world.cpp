@@ -9,10 +9,10 @@
 #include "macro/macro_library.h"
 #include "macro/macro_record.h"
 #include "macro/time_stamp_id.h"
-#include "profile/factory_image.h"
-#include "profile/profile_defaults.h"
-#include "profile/profile_pauses.h"
-#include "profile/profile_state.h"
+#include "profile/records/factory_image.h"
+#include "profile/rules/profile_defaults.h"
+#include "profile/io/profile_pauses.h"
+#include "profile/session/profile_state.h"
 
 #include <QDir>
 #include <QFile>

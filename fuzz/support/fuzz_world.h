@@ -7,8 +7,8 @@
 #include "device/reply_queue.h"
 #include "device/usb_driver.h"
 #include "macro/st_macro.h"
-#include "profile/profile_list.h"
-#include "profile/profile_state.h"
+#include "profile/records/profile_list.h"
+#include "profile/session/profile_state.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "cli/cli.h"
 #include "cli/mouse_command.h"
 
-#include "profile/backup_file.h"
-#include "profile/mouse_backup.h"
+#include "profile/files/backup_file.h"
+#include "profile/io/mouse_backup.h"
 
 #include <QJsonArray>
 

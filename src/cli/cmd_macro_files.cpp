@@ -16,7 +16,7 @@
 #include "macro/macro_record.h"
 #include "macro/macro_rules.h"
 #include "macro/macro_tree.h"
-#include "profile/orphaned_keys.h"
+#include "profile/rules/orphaned_keys.h"
 #include "text/language_choice.h"
 
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "cli/mouse_command.h"
 
 #include "app/configuration.h"
-#include "profile/profile_transfer.h"
+#include "profile/files/profile_transfer.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "app/function_catalogue.h"
 #include "cli/key_functions.h"
-#include "profile/apply_request.h"
+#include "profile/records/apply_request.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

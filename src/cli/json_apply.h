@@ -3,8 +3,8 @@
 // field over the current profile, and the changes that take the profile there, each made by the
 // rule and with the request of the single command that changes the same thing (`set`, `light`,
 // `assign`).
-#include "profile/edit_target.h"
-#include "profile/profile_record.h"
+#include "profile/rules/edit_target.h"
+#include "profile/records/profile_record.h"
 
 #include <QByteArray>
 #include <QString>

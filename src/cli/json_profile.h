@@ -1,7 +1,7 @@
 #pragma once
 // The profile record as zorvanctl prints it in JSON: the record's fields under the names of
 // the command-line contract, plain integers, colours as stored (red in the low byte).
-#include "profile/profile_record.h"
+#include "profile/records/profile_record.h"
 
 #include <QJsonObject>
 

@@ -8,7 +8,7 @@
 #include "app/sensor_tables.h"
 #include "macro/macro_library.h"
 #include "macro/macro_record.h"
-#include "profile/key_menu.h"
+#include "profile/rules/key_menu.h"
 #include "text/key_names.h"
 
 #include <array>

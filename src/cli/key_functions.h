@@ -3,7 +3,7 @@
 // `read` prints them.
 #include "app/device_description.h"
 #include "app/key_assignment.h"
-#include "profile/profile_edits.h"
+#include "profile/rules/profile_edits.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "app/configuration.h"
 #include "macro/time_stamp_id.h"
-#include "profile/profile_defaults.h"
+#include "profile/rules/profile_defaults.h"
 #include "text/language_texts.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 #include "cli/cli.h"
 
 #include "app/device_description.h"
-#include "profile/edit_target.h"
-#include "profile/lighting_effects.h"
-#include "profile/profile_edits.h"
-#include "profile/profile_record.h"
+#include "profile/rules/edit_target.h"
+#include "profile/rules/lighting_effects.h"
+#include "profile/rules/profile_edits.h"
+#include "profile/records/profile_record.h"
 
 #include <functional>
 #include <vector>

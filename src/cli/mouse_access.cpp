@@ -2,7 +2,7 @@
 
 #include "app/configuration.h"
 #include "device/eeprom_map.h"
-#include "profile/factory_image.h"
+#include "profile/records/factory_image.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

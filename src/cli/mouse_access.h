@@ -4,7 +4,7 @@
 // mouse. Threads are joined and the emulated mouse's state is saved when it goes.
 #include "cli/cli.h"
 
-#include "profile/device_stack.h"
+#include "profile/session/device_stack.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,8 +5,8 @@
 #include "cli/key_functions.h"
 #include "cli/model_check.h"
 #include "macro/macro_library.h"
-#include "profile/function_name.h"
-#include "profile/profile_store.h"
+#include "profile/rules/function_name.h"
+#include "profile/files/profile_store.h"
 #include "text/language_choice.h"
 
 #include <QCoreApplication>

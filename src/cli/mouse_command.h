@@ -9,10 +9,10 @@
 #include "cli/mouse_access.h"
 
 #include "app/message_box.h"
-#include "profile/device_session.h"
-#include "profile/profile_edits.h"
-#include "profile/profile_read.h"
-#include "profile/settings_editor.h"
+#include "profile/session/device_session.h"
+#include "profile/rules/profile_edits.h"
+#include "profile/io/profile_read.h"
+#include "profile/session/settings_editor.h"
 
 #include <functional>
 #include <memory>

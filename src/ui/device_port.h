@@ -4,9 +4,9 @@
 // check, restore defaults, exit), the changes the pages make through the settings editor, and
 // the session's news as signals on the user-interface thread.
 #include "app/device_description.h"
-#include "profile/apply_request.h"
-#include "profile/profile_record.h"
-#include "profile/settings_editor.h"
+#include "profile/records/apply_request.h"
+#include "profile/records/profile_record.h"
+#include "profile/session/settings_editor.h"
 
 #include <QObject>
 #include <QString>

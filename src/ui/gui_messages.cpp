@@ -3,7 +3,7 @@
 #include "app/message_box.h"
 #include "skin/picture_cache.h"
 #include "skin/skin_files.h"
-#include "ui/pages/msg_dlg.h"
+#include "ui/dialogs/msg_dlg.h"
 
 #include <QApplication>
 #include <QMessageBox>

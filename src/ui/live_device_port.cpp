@@ -2,7 +2,7 @@
 
 #include "app/configuration.h"
 #include "app/log.h"
-#include "profile/factory_image.h"
+#include "profile/records/factory_image.h"
 
 namespace zorvan {
 

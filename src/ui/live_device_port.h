@@ -3,7 +3,7 @@
 // ZORVAN_EMULATE asks for it), the device table, link, discovery and the DeviceSession that
 // ties them together, seen through DevicePort.
 #include "device/emulated/state_file_follower.h"
-#include "profile/device_stack.h"
+#include "profile/session/device_stack.h"
 #include "ui/device_port.h"
 
 #include <memory>

@@ -1,12 +1,12 @@
 #include "ui/mouse_backup_ui.h"
 
-#include "profile/backup_file.h"
-#include "profile/mouse_backup.h"
+#include "profile/files/backup_file.h"
+#include "profile/io/mouse_backup.h"
 #include "skin/skin_files.h"
 #include "text/language_texts.h"
 #include "ui/device_port.h"
-#include "ui/pages/msg_dlg.h"
-#include "ui/progress_dlg.h"
+#include "ui/dialogs/msg_dlg.h"
+#include "ui/dialogs/progress_dlg.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

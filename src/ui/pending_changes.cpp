@@ -3,7 +3,7 @@
 #include "app/log.h"
 #include "text/language_texts.h"
 #include "ui/device_port.h"
-#include "ui/pages/msg_dlg.h"
+#include "ui/dialogs/msg_dlg.h"
 
 namespace zorvan {
 

@@ -4,7 +4,7 @@
 #include "zorvanctl_runner.h"
 
 #include "app/function_catalogue.h"
-#include "profile/profile_record.h"
+#include "profile/records/profile_record.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "cli/key_functions.h"
 
 #include "app/function_catalogue.h"
-#include "profile/profile_edits.h"
+#include "profile/rules/profile_edits.h"
 #include "profile/profile_fixture.h"
 
 #include <gtest/gtest.h>

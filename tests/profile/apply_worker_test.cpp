@@ -1,14 +1,14 @@
 // The apply worker: its queue, order, messages, progress and stop, and its reads of the profile
 // and the macro library while the user-interface thread edits both (run under TSan).
-#include "profile/apply_worker.h"
+#include "profile/io/apply_worker.h"
 
 #include "device/eeprom_map.h"
 #include "device/report_frame.h"
 #include "macro/hd_macro_codec.h"
 #include "macro/macro_library.h"
 #include "mouse_fixture.h"
-#include "profile/function_codes.h"
-#include "profile/profile_state.h"
+#include "profile/records/function_codes.h"
+#include "profile/session/profile_state.h"
 #include "text/language_texts.h"
 
 #include <gtest/gtest.h>

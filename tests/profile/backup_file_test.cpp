@@ -1,7 +1,7 @@
 // The backup file: what is written reads back the same, and a file that is damaged in any way
 // is refused whole, with a message that says what is wrong.
 #include "macro/macro_record.h"
-#include "profile/backup_file.h"
+#include "profile/files/backup_file.h"
 #include "support/test_support.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The combination block: what combination, media and application keys send.
-#include "profile/combo_block.h"
+#include "profile/records/combo_block.h"
 
-#include "profile/function_codes.h"
+#include "profile/records/function_codes.h"
 #include "text/key_usage.h"
 
 #include <gtest/gtest.h>

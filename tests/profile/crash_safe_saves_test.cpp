@@ -8,11 +8,11 @@
 #include "macro/macro_record.h"
 #include "macro/macro_tree.h"
 #include "mouse_fixture.h"
-#include "profile/function_codes.h"
-#include "profile/profile_defaults.h"
-#include "profile/profile_store.h"
-#include "profile/profile_transfer.h"
-#include "profile/profile_state.h"
+#include "profile/records/function_codes.h"
+#include "profile/rules/profile_defaults.h"
+#include "profile/files/profile_store.h"
+#include "profile/files/profile_transfer.h"
+#include "profile/session/profile_state.h"
 
 #include <gtest/gtest.h>
 

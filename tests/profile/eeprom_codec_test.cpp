@@ -1,5 +1,5 @@
 // The encodings of the EEPROM areas, byte for byte, and their decoders.
-#include "profile/eeprom_codec.h"
+#include "profile/records/eeprom_codec.h"
 
 #include "app/geometry.h"
 #include "device/eeprom_map.h"

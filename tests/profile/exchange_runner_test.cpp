@@ -1,6 +1,6 @@
 // The exchange runner: one exchange at a time in the order posted, a bounded queue, and a stop
 // that still makes what was queued before it and refuses what comes after.
-#include "profile/exchange_runner.h"
+#include "profile/io/exchange_runner.h"
 
 #include <gtest/gtest.h>
 

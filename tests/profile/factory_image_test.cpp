@@ -1,14 +1,14 @@
 // The factory on-board profiles of the product's models: every area encoded from a new
 // profile decodes back to that profile.
-#include "profile/factory_image.h"
+#include "profile/records/factory_image.h"
 
 #include "app/message_box.h"
 #include "device/eeprom_map.h"
-#include "profile/combo_block.h"
-#include "profile/eeprom_codec.h"
-#include "profile/function_codes.h"
-#include "profile/key_codes.h"
-#include "profile/profile_defaults.h"
+#include "profile/records/combo_block.h"
+#include "profile/records/eeprom_codec.h"
+#include "profile/records/function_codes.h"
+#include "profile/records/key_codes.h"
+#include "profile/rules/profile_defaults.h"
 #include "profile_fixture.h"
 #include "support/test_support.h"
 

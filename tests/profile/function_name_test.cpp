@@ -1,6 +1,6 @@
 // The names on the key buttons: macros, combinations with and without a name of their own,
 // extra keys, and every other function by its code alone.
-#include "profile/function_name.h"
+#include "profile/rules/function_name.h"
 
 #include "profile/profile_fixture.h"
 #include "support/test_support.h"

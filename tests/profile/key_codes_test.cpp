@@ -1,7 +1,7 @@
 // Key assignment <-> hardware key code, both directions.
-#include "profile/key_codes.h"
+#include "profile/records/key_codes.h"
 
-#include "profile/combo_block.h"
+#include "profile/records/combo_block.h"
 #include "profile_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The function menu of the key page: its entries and their order, the optional entries by the
 // model's and the options' switches, the snipe values of the sensor, the 50-entry limit, and
 // what zorvanctl may assign (FunctionOffered) follows the menu.
-#include "profile/key_menu.h"
+#include "profile/rules/key_menu.h"
 
-#include "profile/profile_edits.h"
+#include "profile/rules/profile_edits.h"
 #include "profile/profile_fixture.h"
 #include "support/test_support.h"
 #include "text/language_texts.h"

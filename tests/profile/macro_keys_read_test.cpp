@@ -4,12 +4,12 @@
 // a read followed by a write of the keys.
 #include "device/eeprom_map.h"
 #include "mouse_fixture.h"
-#include "profile/apply_request.h"
-#include "profile/function_codes.h"
-#include "profile/profile_pauses.h"
-#include "profile/profile_read.h"
-#include "profile/profile_state.h"
-#include "profile/settings_writer.h"
+#include "profile/records/apply_request.h"
+#include "profile/records/function_codes.h"
+#include "profile/io/profile_pauses.h"
+#include "profile/io/profile_read.h"
+#include "profile/session/profile_state.h"
+#include "profile/io/settings_writer.h"
 
 #include <gtest/gtest.h>
 

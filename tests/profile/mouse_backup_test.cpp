@@ -7,13 +7,13 @@
 #include "device/report_frame.h"
 #include "macro/macro_library.h"
 #include "mouse_fixture.h"
-#include "profile/apply_request.h"
-#include "profile/apply_worker.h"
-#include "profile/mouse_backup.h"
-#include "profile/profile_pauses.h"
-#include "profile/profile_read.h"
-#include "profile/profile_state.h"
-#include "profile/settings_writer.h"
+#include "profile/records/apply_request.h"
+#include "profile/io/apply_worker.h"
+#include "profile/io/mouse_backup.h"
+#include "profile/io/profile_pauses.h"
+#include "profile/io/profile_read.h"
+#include "profile/session/profile_state.h"
+#include "profile/io/settings_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "device/emulated/firmware_state.h"
 #include "device/report_frame.h"
 #include "device/service_thread.h"
-#include "profile/factory_image.h"
-#include "profile/profile_store.h"
-#include "profile/profile_state.h"
+#include "profile/records/factory_image.h"
+#include "profile/files/profile_store.h"
+#include "profile/session/profile_state.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "device/reply_queue.h"
 #include "device/thread_set.h"
 #include "device/usb_driver.h"
-#include "profile/profile_state.h"
+#include "profile/session/profile_state.h"
 #include "profile_fixture.h"
 #include "support/test_support.h"
 

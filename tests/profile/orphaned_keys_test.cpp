@@ -1,6 +1,6 @@
 // The orphaned-key check: keys bound to macros that left the library go back to the model's
 // default assignment; every other key, including macro keys whose macro is still there, stays.
-#include "profile/orphaned_keys.h"
+#include "profile/rules/orphaned_keys.h"
 
 #include "app/function_catalogue.h"
 #include "macro/macro_test_support.h"

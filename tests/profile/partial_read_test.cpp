@@ -1,14 +1,14 @@
 // Reading part of the active profile (what a zorvanctl command needs): which areas are asked
 // for, what is decoded and what is left alone, and that such a read never reaches the local
 // store while the edits made after it do.
-#include "profile/profile_read.h"
+#include "profile/io/profile_read.h"
 
 #include "app/function_catalogue.h"
 #include "device/eeprom_map.h"
 #include "mouse_fixture.h"
-#include "profile/eeprom_codec.h"
-#include "profile/profile_state.h"
-#include "profile/profile_store.h"
+#include "profile/records/eeprom_codec.h"
+#include "profile/session/profile_state.h"
+#include "profile/files/profile_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // New profiles and reset to defaults, from the current device and the options.
-#include "profile/profile_defaults.h"
+#include "profile/rules/profile_defaults.h"
 
 #include "macro/time_stamp_id.h"
 #include "profile_fixture.h"

@@ -1,7 +1,7 @@
 // The editing rules of the pages: what a picked function becomes, the left-click guard, the
 // key-set switch rule, the nearest DPI value, lighting effect defaults and the request of
 // every edit.
-#include "profile/profile_edits.h"
+#include "profile/rules/profile_edits.h"
 
 #include "profile/profile_fixture.h"
 #include "text/language_texts.h"

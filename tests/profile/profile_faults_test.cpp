@@ -4,10 +4,10 @@
 // the mouse is read again once it is back.
 #include "device/emulated/mouse_firmware.h"
 #include "mouse_fixture.h"
-#include "profile/apply_request.h"
-#include "profile/apply_worker.h"
-#include "profile/profile_read.h"
-#include "profile/profile_state.h"
+#include "profile/records/apply_request.h"
+#include "profile/io/apply_worker.h"
+#include "profile/io/profile_read.h"
+#include "profile/session/profile_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading the active profile from the emulated mouse: the decoding examples of the EEPROM map,
 // what the read leaves alone, the abort flag, GoWithNoDev, and taking the result over.
-#include "profile/profile_read.h"
+#include "profile/io/profile_read.h"
 
 #include "device/eeprom_map.h"
 #include "device/report_frame.h"
@@ -8,9 +8,9 @@
 #include "macro/macro_library.h"
 #include "macro/macro_record.h"
 #include "mouse_fixture.h"
-#include "profile/eeprom_codec.h"
-#include "profile/function_codes.h"
-#include "profile/profile_state.h"
+#include "profile/records/eeprom_codec.h"
+#include "profile/records/function_codes.h"
+#include "profile/session/profile_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The profile record's own indexes and name field: never addressed outside the record.
-#include "profile/profile_list.h"
-#include "profile/profile_record.h"
+#include "profile/records/profile_list.h"
+#include "profile/records/profile_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The local profile store ("CID.dct", "PRO_%02x%02x.dct") and the profile export files: names,
 // sizes, what a damaged store gives, and the macro rules of export and import.
-#include "profile/profile_store.h"
+#include "profile/files/profile_store.h"
 
 #include "macro/macro_library.h"
 #include "macro/macro_record.h"
 #include "mouse_fixture.h"
-#include "profile/function_codes.h"
-#include "profile/profile_transfer.h"
-#include "profile/profile_state.h"
+#include "profile/records/function_codes.h"
+#include "profile/files/profile_transfer.h"
+#include "profile/session/profile_state.h"
 #include "text/language_texts.h"
 
 #include <gtest/gtest.h>

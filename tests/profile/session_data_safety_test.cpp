@@ -5,11 +5,11 @@
 #include "device/eeprom_map.h"
 #include "device/emulated/emulated_bus.h"
 #include "device/emulated/firmware_state.h"
-#include "profile/apply_request.h"
-#include "profile/eeprom_codec.h"
-#include "profile/factory_image.h"
-#include "profile/profile_store.h"
-#include "profile/profile_state.h"
+#include "profile/records/apply_request.h"
+#include "profile/records/eeprom_codec.h"
+#include "profile/records/factory_image.h"
+#include "profile/files/profile_store.h"
+#include "profile/session/profile_state.h"
 #include "session_fixture.h"
 
 #include <gtest/gtest.h>

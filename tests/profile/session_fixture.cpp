@@ -1,7 +1,7 @@
 #include "session_fixture.h"
 
 #include "app/configuration.h"
-#include "profile/factory_image.h"
+#include "profile/records/factory_image.h"
 #include "text/language_texts.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // every message collected and the session's signals counted.
 #include "app/message_box.h"
 #include "app/paths.h"
-#include "profile/device_stack.h"
+#include "profile/session/device_stack.h"
 #include "profile_fixture.h"
 #include "support/test_support.h"
 

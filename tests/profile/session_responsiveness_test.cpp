@@ -6,10 +6,10 @@
 #include "device/report_frame.h"
 #include "macro/macro_library.h"
 #include "macro/macro_record.h"
-#include "profile/apply_request.h"
-#include "profile/function_codes.h"
-#include "profile/profile_edits.h"
-#include "profile/profile_state.h"
+#include "profile/records/apply_request.h"
+#include "profile/records/function_codes.h"
+#include "profile/rules/profile_edits.h"
+#include "profile/session/profile_state.h"
 #include "session_fixture.h"
 
 #include <QCoreApplication>

@@ -1,17 +1,17 @@
 // The settings writer against the emulated mouse: the bytes each area puts into the EEPROM,
 // the pieces it uses, what it leaves alone, its failures and its progress.
-#include "profile/settings_writer.h"
+#include "profile/io/settings_writer.h"
 
 #include "device/eeprom_map.h"
 #include "device/report_frame.h"
 #include "macro/macro_library.h"
 #include "macro/macro_record.h"
 #include "mouse_fixture.h"
-#include "profile/apply_request.h"
-#include "profile/function_codes.h"
-#include "profile/profile_read.h"
-#include "profile/profile_state.h"
-#include "profile/system_pointer.h"
+#include "profile/records/apply_request.h"
+#include "profile/records/function_codes.h"
+#include "profile/io/profile_read.h"
+#include "profile/session/profile_state.h"
+#include "profile/io/system_pointer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The desktop's pointer settings: the commands GNOME's gsettings and Plasma's kwriteconfig get
 // for the profile's pointer settings, only for values that changed, and nothing a desktop does
 // not have (Plasma's wheel lines stay when the profile says "one screen at a time").
-#include "profile/system_pointer.h"
+#include "profile/io/system_pointer.h"
 
 #include <gtest/gtest.h>
 

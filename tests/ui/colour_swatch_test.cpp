@@ -2,7 +2,7 @@
 // and never opens when read-only; the lighting page's CColorBtnDlg reports presses and, with
 // its dialog enabled, a colour picked by a double click.
 #include "ui/controls/color_btn.h"
-#include "ui/pages/color_dlg.h"
+#include "ui/controls/color_dlg.h"
 #include "ui/ui_fixture.h"
 
 #include <QSignalSpy>

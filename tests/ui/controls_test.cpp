@@ -4,7 +4,7 @@
 #include "ui/controls/png_btn.h"
 #include "ui/controls/png_slider_bar.h"
 #include "ui/controls/skin_accessibility.h"
-#include "ui/pages/menu_dlg.h"
+#include "ui/dialogs/menu_dlg.h"
 #include "ui/ui_fixture.h"
 
 #include <QAccessible>

@@ -7,7 +7,7 @@
 #include "skin/skin_loader.h"
 #include "text/language_choice.h"
 #include "text/language_texts.h"
-#include "ui/about_dlg.h"
+#include "ui/dialogs/about_dlg.h"
 #include "ui/autostart.h"
 #include "ui/button_looks.h"
 #include "ui/command_line.h"

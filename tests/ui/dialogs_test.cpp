@@ -2,13 +2,13 @@
 #include "app/configuration.h"
 #include "skin/skin_files.h"
 #include "text/language_texts.h"
-#include "ui/about_dlg.h"
+#include "ui/dialogs/about_dlg.h"
 #include "ui/controls/combo_btn.h"
 #include "ui/controls/png_btn.h"
 #include "ui/fake_device_port.h"
-#include "ui/pages/menu_dlg.h"
-#include "ui/pages/msg_dlg.h"
-#include "ui/progress_dlg.h"
+#include "ui/dialogs/menu_dlg.h"
+#include "ui/dialogs/msg_dlg.h"
+#include "ui/dialogs/progress_dlg.h"
 #include "ui/ui_fixture.h"
 
 #include <QSignalSpy>

@@ -3,13 +3,13 @@
 // profiles with values out of range, drags, refusals, the older layout's pointer settings and
 // the desktop's mouse settings program.
 #include "app/configuration.h"
-#include "profile/profile_state.h"
+#include "profile/session/profile_state.h"
 #include "ui/controls/combo_btn.h"
 #include "ui/controls/png_btn.h"
 #include "ui/controls/png_slider_bar.h"
 #include "ui/page_fixture.h"
 #include "ui/pages/adv_dlg.h"
-#include "ui/pages/color_dlg.h"
+#include "ui/controls/color_dlg.h"
 #include "ui/pages/new_adv_dlg.h"
 #include "ui/pages/system_mouse_settings.h"
 #include "skin/display_scale.h"

@@ -3,11 +3,11 @@
 // without lighting taking the place of one with lighting while the lighting page is shown.
 #include "app/configuration.h"
 #include "device/emulated/emulated_bus.h"
-#include "profile/factory_image.h"
+#include "profile/records/factory_image.h"
 #include "ui/controls/png_btn.h"
 #include "ui/live_device_port.h"
 #include "ui/pages/page_widget.h"
-#include "ui/pages/power_dlg.h"
+#include "ui/controls/power_dlg.h"
 #include "ui/ui_fixture.h"
 #include "ui/zorvan_dlg.h"
 

@@ -2,8 +2,8 @@
 // after an edit made with no mouse (GoWithNoDev on) find the edit in the local store.
 #include "app/configuration.h"
 #include "app/paths.h"
-#include "profile/profile_edits.h"
-#include "profile/profile_record.h"
+#include "profile/rules/profile_edits.h"
+#include "profile/records/profile_record.h"
 #include "ui/device_port.h"
 #include "ui/ui_fixture.h"
 #include "ui/zorvan_app.h"

@@ -2,13 +2,13 @@
 // the window (menu, capture dialog) leaves the mouse's EEPROM exactly as `zorvanctl assign`
 // leaves it for the same change.
 #include "app/configuration.h"
-#include "profile/key_menu.h"
+#include "profile/rules/key_menu.h"
 #include "ui/controls/png_btn.h"
 #include "ui/live_device_port.h"
 #include "ui/pages/key_dlg.h"
 #include "ui/pages/key_menu_popup.h"
-#include "ui/pages/menu_dlg.h"
-#include "ui/pages/msg_dlg.h"
+#include "ui/dialogs/menu_dlg.h"
+#include "ui/dialogs/msg_dlg.h"
 #include "ui/ui_fixture.h"
 #include "ui/zorvan_dlg.h"
 

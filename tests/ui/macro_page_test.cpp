@@ -12,10 +12,10 @@
 #include "ui/controls/png_btn.h"
 #include "ui/controls/tree_ctrl_ex.h"
 #include "ui/fake_device_port.h"
-#include "ui/pages/key_vk.h"
+#include "ui/dialogs/key_vk.h"
 #include "ui/pages/macro_page.h"
-#include "ui/pages/move_dlg.h"
-#include "ui/pages/pick_macro_dlg.h"
+#include "ui/dialogs/move_dlg.h"
+#include "ui/dialogs/pick_macro_dlg.h"
 #include "ui/ui_fixture.h"
 #include "macro/time_stamp_id.h"
 

@@ -1,9 +1,9 @@
 // The message dialog's inputs: text, number and the capture of a key combination.
 #include "text/language_texts.h"
 #include "ui/controls/png_btn.h"
-#include "ui/pages/key_capture.h"
-#include "ui/pages/key_vk.h"
-#include "ui/pages/msg_dlg.h"
+#include "ui/dialogs/key_capture.h"
+#include "ui/dialogs/key_vk.h"
+#include "ui/dialogs/msg_dlg.h"
 #include "ui/ui_fixture.h"
 
 #include <QFile>

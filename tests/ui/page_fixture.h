@@ -3,8 +3,8 @@
 // (FakeDevicePort) over a model of cfg.ini that the test may change, a new profile of that
 // model, and the page's context.
 #include "app/configuration.h"
-#include "profile/profile_defaults.h"
-#include "profile/profile_state.h"
+#include "profile/rules/profile_defaults.h"
+#include "profile/session/profile_state.h"
 #include "skin/fonts.h"
 #include "text/language_texts.h"
 #include "ui/fake_device_port.h"

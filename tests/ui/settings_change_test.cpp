@@ -3,7 +3,7 @@
 // which must end the same way (the widget tests stand on it).
 #include "app/configuration.h"
 #include "device/emulated/mouse_firmware.h"
-#include "profile/profile_edits.h"
+#include "profile/rules/profile_edits.h"
 #include "ui/fake_device_port.h"
 #include "ui/live_device_port.h"
 #include "ui/ui_fixture.h"

@@ -4,10 +4,10 @@
 #include "dpi_lighting_shots.h"
 
 #include "app/configuration.h"
-#include "profile/profile_defaults.h"
+#include "profile/rules/profile_defaults.h"
 #include "text/language_texts.h"
 #include "ui/fake_device_port.h"
-#include "ui/pages/menu_dlg.h"
+#include "ui/dialogs/menu_dlg.h"
 #include "ui/zorvan_dlg.h"
 
 #include <QColorDialog>

@@ -6,10 +6,10 @@
 #include "app/key_assignment.h"
 #include "text/language_texts.h"
 #include "ui/controls/png_btn.h"
-#include "ui/pages/firekey_dlg.h"
+#include "ui/dialogs/firekey_dlg.h"
 #include "ui/pages/key_dlg.h"
-#include "ui/pages/menu_dlg.h"
-#include "ui/pages/msg_dlg.h"
+#include "ui/dialogs/menu_dlg.h"
+#include "ui/dialogs/msg_dlg.h"
 #include "ui/zorvan_dlg.h"
 
 #include <QApplication>

@@ -9,9 +9,9 @@
 #include "ui/controls/macro_tree_model.h"
 #include "ui/controls/tree_ctrl_ex.h"
 #include "ui/pages/macro_page.h"
-#include "ui/pages/move_dlg.h"
-#include "ui/pages/msg_dlg.h"
-#include "ui/pages/pick_macro_dlg.h"
+#include "ui/dialogs/move_dlg.h"
+#include "ui/dialogs/msg_dlg.h"
+#include "ui/dialogs/pick_macro_dlg.h"
 #include "ui/zorvan_dlg.h"
 
 #include <QApplication>

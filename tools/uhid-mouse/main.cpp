@@ -15,7 +15,7 @@
 #include "app/message_box.h"
 #include "app/paths.h"
 #include "device/backend_factory.h"
-#include "profile/factory_image.h"
+#include "profile/records/factory_image.h"
 
 #include <QCoreApplication>
 #include <QFile>

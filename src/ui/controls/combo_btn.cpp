@@ -1,7 +1,7 @@
 #include "ui/controls/combo_btn.h"
 
 #include "app/configuration.h"
-#include "ui/pages/menu_dlg.h"
+#include "ui/dialogs/menu_dlg.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

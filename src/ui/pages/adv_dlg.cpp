@@ -4,7 +4,7 @@
 #include "skin/display_scale.h"
 #include "ui/controls/png_btn.h"
 #include "ui/controls/png_slider_bar.h"
-#include "ui/pages/menu_dlg.h"
+#include "ui/dialogs/menu_dlg.h"
 #include "ui/pages/page_controls.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "ui/pages/dpi_page.h"
 
 #include "app/configuration.h"
-#include "profile/lighting_effects.h"
+#include "profile/rules/lighting_effects.h"
 #include "skin/colour.h"
 #include "skin/display_scale.h"
 #include "skin/fonts.h"
@@ -10,9 +10,9 @@
 #include "ui/controls/png_btn.h"
 #include "ui/controls/png_slider_bar.h"
 #include "ui/controls/skin_accessibility.h"
-#include "ui/pages/color_dlg.h"
-#include "ui/pages/menu_dlg.h"
-#include "ui/pages/msg_dlg.h"
+#include "ui/controls/color_dlg.h"
+#include "ui/dialogs/menu_dlg.h"
+#include "ui/dialogs/msg_dlg.h"
 #include "ui/pages/page_controls.h"
 
 #include <QPaintEvent>

@@ -1,8 +1,8 @@
 #pragma once
 // The function menu of a key as the pop-up list shows it, and where it opens below the key's
 // button.
-#include "profile/key_menu.h"
-#include "ui/pages/menu_dlg.h"
+#include "profile/rules/key_menu.h"
+#include "ui/dialogs/menu_dlg.h"
 
 #include <QPoint>
 #include <QRect>

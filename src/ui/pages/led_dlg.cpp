@@ -13,7 +13,7 @@
 #include "ui/controls/combo_btn.h"
 #include "ui/controls/png_slider_bar.h"
 #include "ui/controls/skin_accessibility.h"
-#include "ui/pages/menu_dlg.h"
+#include "ui/dialogs/menu_dlg.h"
 #include "ui/pages/page_controls.h"
 
 #include <QLineEdit>

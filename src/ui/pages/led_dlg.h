@@ -6,7 +6,7 @@
 // through the one editing path for lighting (port.ChangeLighting: the lighting-lock query
 // before the request); the controls then show the profile again. What the mouse reports of its
 // lighting is shown as it arrives.
-#include "profile/lighting_effects.h"
+#include "profile/rules/lighting_effects.h"
 #include "ui/pages/page_widget.h"
 
 #include <array>

@@ -7,7 +7,7 @@
 #include "macro/macro_folder_load.h"
 #include "macro/macro_library.h"
 #include "macro/macro_record.h"
-#include "profile/orphaned_keys.h"
+#include "profile/rules/orphaned_keys.h"
 #include "skin/colour.h"
 #include "skin/display_scale.h"
 #include "skin/fonts.h"
@@ -19,7 +19,7 @@
 #include "ui/controls/tree_ctrl_ex.h"
 #include "ui/controls/skin_accessibility.h"
 #include "ui/pages/macro_event_model.h"
-#include "ui/pages/key_vk.h"
+#include "ui/dialogs/key_vk.h"
 #include "ui/pages/macro_page_layout.h"
 
 #include <QApplication>

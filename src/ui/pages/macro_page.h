@@ -9,8 +9,8 @@
 #include "macro/macro_events.h"
 #include "macro/macro_tree.h"
 #include "ui/controls/png_btn.h"
-#include "ui/pages/macro_page_dialogs.h"
-#include "ui/pages/menu_dlg.h"
+#include "ui/dialogs/macro_page_dialogs.h"
+#include "ui/dialogs/menu_dlg.h"
 #include "ui/pages/titled_page.h"
 
 #include <QElapsedTimer>

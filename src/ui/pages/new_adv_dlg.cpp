@@ -1,7 +1,7 @@
 #include "ui/pages/new_adv_dlg.h"
 
 #include "skin/display_scale.h"
-#include "ui/pages/menu_dlg.h"
+#include "ui/dialogs/menu_dlg.h"
 #include "ui/pages/system_mouse_settings.h"
 
 #include <QMouseEvent>

@@ -4,7 +4,7 @@
 #include "skin/picture_cache.h"
 #include "skin/picture_ops.h"
 #include "skin/skin_files.h"
-#include "ui/pages/menu_dlg.h"
+#include "ui/dialogs/menu_dlg.h"
 
 #include <QMouseEvent>
 #include <QWindow>
