@@ -83,7 +83,7 @@ int Watch(CliContext& ctx)
                 {QStringLiteral("charging"), charging}});
     });
     QObject::connect(&session, &DeviceSession::closeRequested, &loop, [&](const QString& textKey) {
-        ctx.Fail(GetText(textKey.toStdString()).trimmed());
+        ctx.Fail(GetText(TextKey::Named(textKey.toStdString())).trimmed());
         closed = true;
         loop.quit();
     });

@@ -66,8 +66,7 @@ std::optional<LightZone> ParseZone(const QString& word)
 
 QString EffectName(LightZone zone, int mode)
 {
-    const char* key = EffectTextKey(zone, mode);
-    const QString text = key == nullptr ? QString() : GetText(key).trimmed();
+    const QString text = GetText(EffectTextKey(zone, mode)).trimmed();
     return text.isEmpty() ? QStringLiteral("effect %1").arg(mode) : text;
 }
 

@@ -35,7 +35,7 @@ constexpr NamedKey kNamedKeys[] = {
 };
 
 // The mouse buttons 0xF0..0xF4 carry the program's own codes; their names are language texts.
-constexpr std::string_view kMouseButtonTexts[] = {"tc_click", "tc_menu", "tc_middle", "tc_forward", "tc_back"};
+constexpr TextKey kMouseButtonTexts[] = {"tc_click", "tc_menu", "tc_middle", "tc_forward", "tc_back"};
 constexpr unsigned kFirstMouseButton = 0xF0;
 
 // The characters of the punctuation keys on a US keyboard, unshifted.

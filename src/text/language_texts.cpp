@@ -48,9 +48,9 @@ bool LoadLanguageTexts(const QString& path)
     return file.readable;
 }
 
-QString GetText(std::string_view key)
+QString GetText(TextKey key)
 {
-    return Texts().Text(key);
+    return Texts().Text(key.Name());
 }
 
 void SetText(std::string_view key, const QString& text)

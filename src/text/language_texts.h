@@ -2,6 +2,7 @@
 // The texts of the current language, looked up by key ("tc_msg15") when shown. Pages listen to
 // Texts().Changed to take their texts again after a language switch.
 #include "text/language_file.h"
+#include "text/text_keys.h"
 
 #include <QObject>
 #include <QString>
@@ -38,7 +39,7 @@ LanguageTexts& Texts();
 bool LoadLanguageTexts(const QString& path);
 
 // Texts().Text(key).
-QString GetText(std::string_view key);
+QString GetText(TextKey key);
 
 // Texts().SetText(key, text).
 void SetText(std::string_view key, const QString& text);

@@ -50,6 +50,56 @@ inline constexpr std::size_t kTextKeyCount = [] {
     return n;
 }();
 
+// Whether `name` is a key of the table (a numbered family's member from 1 to its count, without
+// leading zeros). Usable while compiling.
+constexpr bool IsTextKey(std::string_view name)
+{
+    for (const TextKeyGroup& g : kTextKeyGroups) {
+        const std::string_view base = g.name;
+        if (g.count == 0) {
+            if (name == base)
+                return true;
+            continue;
+        }
+        if (name.size() <= base.size() || name.substr(0, base.size()) != base || name[base.size()] == '0')
+            continue;
+        int number = 0;
+        bool digits = true;
+        for (const char c : name.substr(base.size())) {
+            digits = digits && c >= '0' && c <= '9' && number <= g.count;
+            number = number * 10 + (c - '0');
+        }
+        if (digits && number >= 1 && number <= g.count)
+            return true;
+    }
+    return false;
+}
+
+// A language text's key. Written in the code it is checked against the table when the program
+// is compiled, so a misspelt key does not build; a key named at run time (a signal's argument,
+// a table of the configuration layer) is taken as it is and, when it is none, finds no text.
+class TextKey {
+public:
+    constexpr TextKey() = default;
+    consteval TextKey(const char* name) : name_(name)
+    {
+        if (!IsTextKey(name_))
+            throw "not a language text key";  // stops the compilation
+    }
+    static constexpr TextKey Named(std::string_view name)
+    {
+        TextKey key;
+        key.name_ = name;
+        return key;
+    }
+    // The same for a key of a table that may have none (null). The name must outlive the key.
+    static constexpr TextKey Named(const char* name) { return name != nullptr ? Named(std::string_view(name)) : TextKey(); }
+    constexpr std::string_view Name() const { return name_; }
+
+private:
+    std::string_view name_;
+};
+
 // Every key, in the order a language file is searched.
 const std::vector<std::string>& TextKeys();
 

@@ -75,7 +75,7 @@ void BatteryNotifications::OnPowerRead(bool charging, int level)
     });
 }
 
-QString TextWithNumber(const char* key, int value)
+QString TextWithNumber(TextKey key, int value)
 {
     QString text = GetText(key);
     text.replace(QStringLiteral("%d"), QString::number(value));

@@ -4,6 +4,7 @@
 // bus, nobody owns the name, the call fails), the tray icon's balloon shows it instead. The
 // call is asynchronous: the user-interface thread never waits for the bus. The switch is kept
 // as `Notify` in "desktop.ini" of the data folder (on by default).
+#include "text/text_keys.h"
 #include "ui/battery_alerts.h"
 
 #include <QObject>
@@ -43,6 +44,6 @@ private:
 
 // The language text `key` with "%d" replaced by `value` and "%%" by "%" (a translation can hold
 // nothing else that a formatter would read).
-QString TextWithNumber(const char* key, int value);
+QString TextWithNumber(TextKey key, int value);
 
 }  // namespace zorvan

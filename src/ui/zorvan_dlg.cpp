@@ -544,7 +544,7 @@ void CZorvanDlg::UpdateTexts()
         button->SetTip(text);
     };
     name(minButton_, GetText("tc_minimize"));
-    name(closeButton_, GetText(Options().ExitType == 0 ? "tc_exit" : "tc_close"));
+    name(closeButton_, Options().ExitType == 0 ? GetText("tc_exit") : GetText("tc_close"));
     name(helpButton_, GetText("tc_about"));
     if (apply_) {
         apply_->SetText(GetText("tc_apply"));
@@ -865,7 +865,7 @@ void CZorvanDlg::OnPowerRead(bool charging, int level)
 
 void CZorvanDlg::OnCloseRequested(const QString& textKey)
 {
-    CMsgDlg::Message(this, GetText(textKey.toStdString()));
+    CMsgDlg::Message(this, GetText(TextKey::Named(textKey.toStdString())));
     hide();
     RequestClose();
 }

@@ -204,7 +204,7 @@ TEST_F(DeviceSessionTest, SettingsChangeCheck)
     const auto refusal = [](const std::optional<ShownMessage>& refused) {
         return refused ? refused->caption + u':' + refused->text : QString();
     };
-    const auto warning = [](const char* key) { return QStringLiteral("Warning:") + GetText(key); };
+    const auto warning = [](TextKey key) { return QStringLiteral("Warning:") + GetText(key); };
     MakeSession();
     EXPECT_EQ(refusal(Dev().SettingsChangeRefusal()), warning("tc_msg15")) << "no mouse";
     EXPECT_FALSE(Dev().DesktopChangeRefusal()) << "the desktop's pointer settings need no mouse";
@@ -374,10 +374,10 @@ TEST_F(DeviceSessionTest, RestoreDefaultsRefusedOrDeclinedChangesNothing)
         const char* name;
         std::function<void()> before;
         std::function<bool()> ask;
-        const char* shown;  // the refusal's text key, if any
+        TextKey shown;  // the refusal's text key, if any
     };
     const std::vector<Case> cases = {
-        {"declined", [] {}, [] { return false; }, nullptr},
+        {"declined", [] {}, [] { return false; }, {}},
         {"a read runs", [this] { Dev().StartProfileRead(); }, [] { return true; }, "tc_adv_str15"},
         {"a read started while the user answered", [] {},
          [this] {
@@ -403,7 +403,7 @@ TEST_F(DeviceSessionTest, RestoreDefaultsRefusedOrDeclinedChangesNothing)
         c.before();
         const ChangeOutcome restored = Editor().RestoreDefaults(c.ask);
         EXPECT_EQ(restored.result, ChangeResult::kRefused);
-        EXPECT_EQ(TextOf(restored.message), c.shown != nullptr ? GetText(c.shown) : QString());
+        EXPECT_EQ(TextOf(restored.message), GetText(c.shown));
         EXPECT_EQ(Current().pollingRate, 125);
         ASSERT_TRUE(Settle());
         EXPECT_EQ(counts_.progressEnded, 0);

@@ -29,7 +29,7 @@ QByteArray U32s(std::initializer_list<uint32_t> values)
     return bytes;
 }
 
-QString TextOr(std::string_view key, const char* fallback)
+QString TextOr(TextKey key, const char* fallback)
 {
     const QString text = GetText(key);
     return text.isEmpty() ? QString::fromLatin1(fallback) : text;

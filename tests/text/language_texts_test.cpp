@@ -1,5 +1,6 @@
 // Loading language files into the process-wide texts, and the language files that ship.
 #include "support/test_support.h"
+#include "app/function_catalogue.h"
 #include "text/language_file.h"
 #include "text/language_texts.h"
 #include "text/text_keys.h"
@@ -41,6 +42,24 @@ TEST(TextKeysTest, HoldsDistinctKeysInLookupOrder)
         EXPECT_EQ(TextKeyIndex(key), -1) << key;
 }
 
+// A key written in the code is checked while compiling (TextKey); the same rule, at run time,
+// agrees with the table, and the tables of the configuration layer name only keys.
+static_assert(IsTextKey("tc_msg38") && !IsTextKey("tc_msg39") && !IsTextKey("tc_msg01") && IsTextKey("tc_PL"));
+
+TEST(TextKeysTest, EveryKeyTheCodeNamesIsInTheTable)
+{
+    for (const std::string& key : TextKeys())
+        EXPECT_TRUE(IsTextKey(key)) << key;
+    for (const char* name : {"tc_msg39", "tc_msg0", "tc_msg01", "tc_msg1x", "tc_adv_str", "tc_pl", "", "tc_"})
+        EXPECT_FALSE(IsTextKey(name)) << name;
+    for (const FunctionEntry& f : FunctionCatalogue()) {
+        EXPECT_TRUE(f.textKey == nullptr || IsTextKey(f.textKey)) << f.textKey;
+        EXPECT_TRUE(f.altTextKey == nullptr || IsTextKey(f.altTextKey)) << f.altTextKey;
+    }
+    for (const MenuGroupRow& g : MenuGroupRows())
+        EXPECT_TRUE(IsTextKey(g.textKey)) << g.textKey;
+}
+
 TEST_F(LanguageTextsTest, ALoadReplacesEveryTextAndTellsTheListeners)
 {
     int changes = 0;
@@ -48,7 +67,7 @@ TEST_F(LanguageTextsTest, ALoadReplacesEveryTextAndTellsTheListeners)
     SetText("tc_msg15", u"old"_s);
     SetText("tc_ok", u"old"_s);
     SetText("tc_no_such_key", u"ignored"_s);
-    EXPECT_EQ(GetText("tc_no_such_key"), QString());
+    EXPECT_EQ(GetText(TextKey::Named("tc_no_such_key")), QString());
 
     const QString path = dir_.File(u"text.xml"_s);
     ASSERT_TRUE(test::WriteFile(path, u"<config><tc_ok>Fine</tc_ok><tc_title>Zorvan</tc_title></config>"_s.toUtf8()));

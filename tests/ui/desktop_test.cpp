@@ -161,7 +161,7 @@ void DesktopTest::mouseStatusSaysWhatIsGoingOn()
     port.device = &Config().devices[0];
     const MouseStatus status = StatusOf(port, linked < 0 ? std::nullopt : std::optional<bool>(linked == 1));
     QCOMPARE(int(status.state), state);
-    QCOMPARE(status.text, text.startsWith(QStringLiteral("tc_")) ? GetText(text.toStdString()) : text);
+    QCOMPARE(status.text, text.startsWith(QStringLiteral("tc_")) ? GetText(TextKey::Named(text.toStdString())) : text);
     QCOMPARE(status.details.isEmpty(), denied.empty());
     if (!denied.empty()) {
         QVERIFY(status.details.contains(QStringLiteral("/dev/hidraw7")));

@@ -122,7 +122,7 @@ void LedPageTest::ledMaskHidesMainEffects()
     const auto page = h.Make<CLedDlg>();
     QCOMPARE(Values(page->Effect(CLedDlg::kMain)), effects);
     for (const CComboBtn::Item& item : page->Effect(CLedDlg::kMain)->Items(0))
-        QCOMPARE(item.text, GetText(QStringLiteral("tc_led_mode%1").arg(item.value == 0 ? 7 : item.value).toStdString()));
+        QCOMPARE(item.text, GetText(TextKey::Named(QStringLiteral("tc_led_mode%1").arg(item.value == 0 ? 7 : item.value).toStdString())));
 }
 
 void LedPageTest::aMainEffectTakesItsDefaultsAndShowsItsControls_data()

@@ -126,7 +126,7 @@ void MainWindowTest::navigationSelectsOneButtonAndPage()
         QCOMPARE(window.PageAt(p)->isVisible(), p == page);
     // Pages that are still only their background and title show that title.
     if (auto* shown = qobject_cast<TitledPage*>(window.PageAt(page))) {
-        QCOMPARE(shown->Title(), GetText(titleKey.toStdString()));
+        QCOMPARE(shown->Title(), GetText(TextKey::Named(titleKey.toStdString())));
         QVERIFY(!shown->Title().isEmpty());
     }
 }

@@ -26,7 +26,7 @@ constexpr qsizetype kMacroSize = qsizetype(sizeof(StMacro));
 static_assert(kRecordSize + kProfileExportMacros * kMacroSize == kProfileExportSize);
 
 // A language text, or `fallback` when the language has none.
-QString TextOr(std::string_view key, const QString& fallback)
+QString TextOr(TextKey key, const QString& fallback)
 {
     const QString text = GetText(key);
     return text.isEmpty() ? fallback : text;

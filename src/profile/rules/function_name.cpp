@@ -39,8 +39,8 @@ QString FunctionText(const FunctionEntry& f)
 {
     if (f.textKey == nullptr)
         return {};
-    const QString text = GetText(f.textKey);
-    return text.isEmpty() && f.altTextKey != nullptr ? GetText(f.altTextKey) : text;
+    const QString text = GetText(TextKey::Named(f.textKey));
+    return text.isEmpty() && f.altTextKey != nullptr ? GetText(TextKey::Named(f.altTextKey)) : text;
 }
 
 QString FunctionName(const KeyAssignment& key, const DeviceDescription& device, const AppOptions& options,
@@ -59,7 +59,7 @@ QString FunctionName(const KeyAssignment& key, const DeviceDescription& device, 
     const FunctionEntry* f = FindFunctionByCode(key.dwFunID);
     if (f != nullptr && f->details == FunctionDetails::kSnipe) {
         const int dpi = sensors.DpiAt(device.Sensor, int(key.dwParameter));
-        return QStringLiteral("%1 - %2").arg(GetText(f->textKey)).arg(dpi);
+        return QStringLiteral("%1 - %2").arg(GetText(TextKey::Named(f->textKey))).arg(dpi);
     }
     return CatalogueText(f);
 }

@@ -42,7 +42,7 @@ bool Shown(const FunctionEntry& f, const DeviceDescription& device, const AppOpt
     case kFunDpiCycle:
         return (device.DpiMenuMask & (1 << (f.dwFunID - kFunDpiUp))) != 0;
     case kFunWebStop:
-        return !GetText(f.textKey).isEmpty();
+        return !GetText(TextKey::Named(f.textKey)).isEmpty();
     default:
         break;
     }
@@ -103,7 +103,7 @@ std::vector<KeyMenuEntry> KeyMenuEntries(const DeviceDescription& device, const 
         rows.push_back({f->menuOrder, {kMenuFirstLevel, f->dwFunID, EntryText(*f), false}, MenuGroup::kNone});
     for (const MenuGroupRow& g : MenuGroupRows()) {
         if (GroupShown(g, device)) {
-            const QString text = GetText(g.textKey).left(kMenuTextMax);
+            const QString text = GetText(TextKey::Named(g.textKey)).left(kMenuTextMax);
             rows.push_back({g.menuOrder, {kMenuFirstLevel, g.code, text, true}, g.group});
         }
     }

@@ -41,10 +41,10 @@ int HighestEffect(LightZone zone)
     return int(EffectsOf(zone).size()) - 1;
 }
 
-const char* EffectTextKey(LightZone zone, int mode)
+TextKey EffectTextKey(LightZone zone, int mode)
 {
     const int place = PlaceOf(zone, mode);
-    return place < 0 ? nullptr : EffectsOf(zone)[size_t(place)].textKey;
+    return place < 0 ? TextKey() : EffectsOf(zone)[size_t(place)].textKey;
 }
 
 bool EffectOffered(LightZone zone, int mode, const DeviceDescription& device)

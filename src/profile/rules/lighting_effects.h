@@ -5,6 +5,7 @@
 // (only those values can change while it is on). Effect 0 is off in every zone.
 #include "app/app_options.h"
 #include "app/device_description.h"
+#include "text/text_keys.h"
 
 #include <span>
 
@@ -23,15 +24,15 @@ constexpr int SpeedSteps(LightZone zone)
 
 struct LightEffect {
     int mode;
-    const char* textKey;  // tc_led_modeN
+    TextKey textKey;  // tc_led_modeN
 };
 
 // Main 1..6, logo 1..3, DPI 1..2, then off.
 std::span<const LightEffect> EffectsOf(LightZone zone);
 // The highest effect number of the zone.
 int HighestEffect(LightZone zone);
-// The text naming effect `mode` of the zone; null for a number the zone does not have.
-const char* EffectTextKey(LightZone zone, int mode);
+// The text naming effect `mode` of the zone; no key for a number the zone does not have.
+TextKey EffectTextKey(LightZone zone, int mode);
 
 // The model offers effect `mode`: the zone has it and, in the main zone, the model's LedMask has
 // no bit at the effect's place in the selector (effect n at n - 1, off at 6).

@@ -25,7 +25,7 @@ int64_t SteadyMilliseconds()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-ShownMessage Refusal(const char* key)
+ShownMessage Refusal(TextKey key)
 {
     return WarningMessage(GetText(key));
 }

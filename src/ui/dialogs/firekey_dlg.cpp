@@ -123,7 +123,7 @@ void CFirekeyDlg::PaintContent(QPainter& painter)
     // The captions in a smaller size: each has the width of its box and 30 pixels more, and
     // the count's must end before the interval's begins.
     painter.setFont(WindowFont(Scaled(14), 400));
-    const auto caption = [&painter](const QRect& box, const QRect& next, const char* key) {
+    const auto caption = [&painter](const QRect& box, const QRect& next, TextKey key) {
         const int right = next.isNull() ? box.right() + 30 : std::min(box.right() + 30, next.left() - 6);
         const QRect area = Scaled(QRect(QPoint(box.left(), box.top() - 24), QPoint(right, box.top() - 6)));
         DrawFittedLine(painter, area, Qt::AlignLeft | Qt::AlignVCenter, GetText(key));

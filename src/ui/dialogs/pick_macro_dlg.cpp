@@ -41,7 +41,7 @@ CPickMacroDlg::CPickMacroDlg(QWidget* parent, const PageContext& context)
     if (!loaded_)
         return;
     const QImage& background = Background();
-    const auto textButton = [this, &background](const QRect& r, const char* key) {
+    const auto textButton = [this, &background](const QRect& r, TextKey key) {
         CPngBtn* b = NewTextButton(this, r, background, background, background, context_.Text(key));
         b->setAccessibleName(context_.Text(key));
         return b;

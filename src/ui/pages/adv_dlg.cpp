@@ -156,7 +156,7 @@ void CAdvDlg::PaintExtras(QPainter& painter)
         return;
     const QRect s = SkinRect(*speed_);
     DrawCaption(painter, QRect(594, s.top() - 60, 350, 20), Context().Text("tc_adv_str18"));
-    const auto captionAbove = [&](const CPngSliderBar* bar, const char* key, bool value) {
+    const auto captionAbove = [&](const CPngSliderBar* bar, TextKey key, bool value) {
         const QRect r = SkinRect(*bar);
         DrawCaption(painter, QRect(r.left(), r.top() - 26, 261, 18), Context().Text(key));
         if (value)
@@ -177,7 +177,7 @@ void CAdvDlg::PaintExtras(QPainter& painter)
             continue;
         const QRect r = SkinRect(*box);
         DrawCaption(painter, QRect(r.right() + 9, r.top() - 4, 260, r.height() + 8),
-                    Context().Text(box == precision_ ? "tc_adv_str5" : "tc_adv_str4"));
+                    Context().Text(box == precision_ ? TextKey("tc_adv_str5") : TextKey("tc_adv_str4")));
     }
 }
 

@@ -198,7 +198,10 @@ void DpiPage::BuildEffectControls()
 void DpiPage::RefreshTexts()
 {
     // What the page draws beside its controls names them for screen readers.
-    const std::pair<QWidget*, const char*> captions[] = {
+    const struct {
+        QWidget* control;
+        TextKey key;
+    } captions[] = {
         {levelCount_, "tc_adv_str19"}, {xyBox_, "tc_msg19"},       {rippleBox_, "tc_adv_str12"},   {angleBox_, "tc_adv_str13"},
         {effect_, "tc_adv_str14"},     {effectSpeed_, "tc_adv_str7"}, {effectParameter_, "tc_adv_str10"}};
     for (const auto& [control, key] : captions) {
@@ -581,7 +584,7 @@ void DpiPage::paintEvent(QPaintEvent* event)
             continue;
         const QRect r = at(bar);
         DrawCaption(painter, QRect(QPoint(r.left() - 160, r.top() - 2), QPoint(r.left() - 10, r.bottom() + 2)),
-                    Context().Text(bar == effectSpeed_ ? "tc_adv_str7" : "tc_adv_str10"), Qt::AlignRight);
+                    Context().Text(bar == effectSpeed_ ? TextKey("tc_adv_str7") : TextKey("tc_adv_str10")), Qt::AlignRight);
         if (!bar->Thumb(1)->isHidden())
             DrawCaption(painter, QRect(QPoint(r.right() + 15, r.top() - 2), QPoint(r.right() + 45, r.bottom() + 2)),
                         QString::number(bar->Value()));

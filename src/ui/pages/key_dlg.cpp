@@ -150,7 +150,7 @@ void CKeyDlg::FillProfileSelector()
 
 void CKeyDlg::BuildCommandButtons()
 {
-    const auto button = [this](const QRect& place, const char* picture, const char* textKey,
+    const auto button = [this](const QRect& place, const char* picture, TextKey textKey,
                                const std::function<void()>& action) -> CPngBtn* {
         const QString name = QString::fromLatin1(picture);
         SkinButtonSpec look{place, name, name, name, Context().Text(textKey)};
@@ -229,7 +229,7 @@ void CKeyDlg::SelectShownProfile()
 
 void CKeyDlg::RefreshTexts()
 {
-    for (auto [button, key] : {std::pair{restore_, "tc_restore"}, {export_, "tc_msg32"}, {import_, "tc_msg33"}}) {
+    for (auto [button, key] : {std::pair{restore_, TextKey("tc_restore")}, {export_, TextKey("tc_msg32")}, {import_, TextKey("tc_msg33")}}) {
         if (button)
             button->SetText(Context().Text(key));
     }

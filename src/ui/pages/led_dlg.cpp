@@ -221,14 +221,17 @@ void CLedDlg::RefreshTexts()
 {
     // What the page draws beside its controls names them for screen readers.
     for (const ZoneControls& z : zones_) {
-        const std::pair<QWidget*, const char*> captions[] = {
+        const struct {
+        QWidget* control;
+        TextKey key;
+    } captions[] = {
             {z.effect, "tc_adv_str8"}, {z.brightness, "tc_adv_str7"}, {z.speed, "tc_adv_str10"}};
         for (const auto& [control, key] : captions) {
             if (control)
                 control->setAccessibleName(Context().Text(key));
         }
     }
-    for (const auto& [control, key] : {std::pair<QWidget*, const char*>{lightOff_, "tc_adv_str23"}, {sleep_, "tc_adv_str20"}}) {
+    for (const auto& [control, key] : {std::pair<QWidget*, TextKey>{lightOff_, TextKey("tc_adv_str23")}, {sleep_, TextKey("tc_adv_str20")}}) {
         if (control)
             control->setAccessibleName(Context().Text(key));
     }
@@ -462,7 +465,7 @@ void CLedDlg::paintEvent(QPaintEvent* event)
 
     painter.setPen(ColourOf(o.Txt_clr));
     painter.setFont(WindowFont(Scaled(13), 400));
-    const auto caption = [&](const QRect& r, const char* key, int align = Qt::AlignLeft) {
+    const auto caption = [&](const QRect& r, TextKey key, int align = Qt::AlignLeft) {
         painter.drawText(Scaled(r), align | Qt::AlignVCenter | Qt::TextSingleLine, Context().Text(key));
     };
     const auto shown = [](const QWidget* w) { return w && !w->isHidden(); };

@@ -99,7 +99,7 @@ void CMacroDlg::BuildControls()
     delayBox_->setChecked(autoDelay_);
     delayBox_->setAccessibleName(Context().Text("tc_macro_auto"));
     connect(delayBox_, &CPngBtn::clicked, this, &CMacroDlg::OnDelayBox);
-    const char* loopTexts[] = {"tc_macro_loop1", "tc_macro_loop3", "tc_macro_loop2"};
+    const TextKey loopTexts[] = {"tc_macro_loop1", "tc_macro_loop3", "tc_macro_loop2"};
     for (int mode = 0; mode < 3; ++mode) {
         loop_[size_t(mode)] = toggle(l.loop[size_t(mode)], "radio_nr.png", "radio_dn.png");
         loop_[size_t(mode)]->setAccessibleName(Context().Text(loopTexts[mode]));
@@ -137,7 +137,7 @@ void CMacroDlg::BuildControls()
         connect(save_, &CPngBtn::clicked, this, &CMacroDlg::OnSave);
     }
 
-    const auto textButton = [this](const QRect& r, const char* key, void (CMacroDlg::*command)()) {
+    const auto textButton = [this](const QRect& r, TextKey key, void (CMacroDlg::*command)()) {
         CPngBtn* b = NewTextButton(this, r, Background(), Background(), Darkened(Background(), Scaled(r)), Context().Text(key));
         connect(b, &CPngBtn::clicked, this, command);
         return b;
@@ -373,7 +373,7 @@ void CMacroDlg::RenameSelected()
     MacroTreeItem* item = SelectedTreeItem();
     if (item == nullptr)
         return;
-    const char* prompt = item->kind == kMacroItem ? "tc_macro_msg11" : "tc_macro_msg13";
+    const TextKey prompt = item->kind == kMacroItem ? TextKey("tc_macro_msg11") : TextKey("tc_macro_msg13");
     const std::optional<QString> typed = dialogs_.askText(Context().Text(prompt), kNameLimit);
     if (!typed)
         return;
@@ -509,7 +509,7 @@ void CMacroDlg::ShowTreeMenu(const QModelIndex& index, const QPoint& globalPos)
     if (RefusedWhileRecording())
         return;
     const MacroTreeItem* item = treeModel_->ItemOf(index);
-    const auto entry = [this](const char* key, int id) { return MenuEntry{Context().Text(key), id, {}}; };
+    const auto entry = [this](TextKey key, int id) { return MenuEntry{Context().Text(key), id, {}}; };
     std::vector<MenuEntry> entries;
     if (item == nullptr) {
         current_.reset();
@@ -654,10 +654,10 @@ void CMacroDlg::OnInsert()
         Message(Context().Text("tc_macro_msg18"));
         return;
     }
-    const auto entry = [this](const char* key, int code) { return MenuEntry{Context().Text(key), code << 16, {}}; };
+    const auto entry = [this](TextKey key, int code) { return MenuEntry{Context().Text(key), code << 16, {}}; };
     std::vector<MenuEntry> entries{entry("tc_macro_msg14", kInsertPress), entry("tc_macro_msg15", kInsertRelease),
                                    entry("tc_macro_msg16", kInsertDelay)};
-    const char* clicks[] = {"tc_click", "tc_menu", "tc_middle"};
+    const TextKey clicks[] = {"tc_click", "tc_menu", "tc_middle"};
     for (int bit = 0; bit < 3; ++bit)
         if (kAllowedMouseEventMask & (1u << bit))
             entries.push_back(entry(clicks[bit], kMouseLeft + bit));
@@ -824,7 +824,7 @@ bool CMacroDlg::CanLeave()
 
 void CMacroDlg::RefreshTexts()
 {
-    record_->SetText(Context().Text(recording_ ? "tc_macro_stop" : "tc_macro_start"));
+    record_->SetText(Context().Text(recording_ ? TextKey("tc_macro_stop") : TextKey("tc_macro_start")));
     newButton_->SetText(Context().Text("tc_macro_msg5"));
     deleteButton_->SetText(Context().Text("tc_macro_msg10"));
     modifyButton_->SetText(Context().Text("tc_macro_msg7"));

@@ -38,7 +38,7 @@ struct PageContext {
 
     // The model the pages are laid out for, or null.
     const DeviceDescription* Device() const { return port.CurrentDevice(); }
-    QString Text(std::string_view key) const { return texts.Text(key); }
+    QString Text(TextKey key) const { return texts.Text(key.Name()); }
 };
 
 }  // namespace zorvan

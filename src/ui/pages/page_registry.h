@@ -1,6 +1,7 @@
 #pragma once
 // The pages of the main window: each with its navigation entry and the factory that builds it
 // when it is first shown. A page is added here, not in the main window.
+#include "text/text_keys.h"
 #include "ui/pages/page_context.h"
 
 #include <QWidget>
@@ -14,7 +15,7 @@ class PageWidget;
 
 struct PageEntry {
     int page;              // a Page
-    const char* titleKey;  // the page's title, also its navigation button's tooltip
+    TextKey titleKey;  // the page's title, also its navigation button's tooltip
     // Builds the page as a hidden child of `parent`, in the context's page area.
     std::function<PageWidget*(const PageContext& context, QWidget* parent)> make;
 };

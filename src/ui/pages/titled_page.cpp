@@ -23,7 +23,7 @@ TitledPage::TitledPage(const PageContext& context, QWidget* parent, const QStrin
 
 QString TitledPage::Title() const
 {
-    return Context().Text(titleKey_);
+    return Context().Text(TextKey::Named(titleKey_));
 }
 
 void TitledPage::paintEvent(QPaintEvent* event)
