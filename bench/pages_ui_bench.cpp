@@ -1,5 +1,7 @@
 // The DPI and lighting pages on the user-interface thread, offscreen, with the default skin
-// and cfg.ini over a steered session (no mouse, so only the window's own work is measured).
+// and cfg.ini: the drag over the real session with the emulated mouse (the release goes the
+// whole editing path; the mouse is written on the apply worker's thread, which is not counted),
+// the page switches over a steered session. Only the user-interface thread's time is measured.
 // Targets: a slider drag of 200 mouse moves under 2 ms of UI-thread time per move, including
 // the redraw; switching to either page under 16 ms (built the first time it is shown, and
 // when already built).
@@ -11,10 +13,12 @@
 #include "text/language_texts.h"
 #include "ui/controls/png_slider_bar.h"
 #include "ui/fake_device_port.h"
+#include "ui/live_device_port.h"
 #include "ui/pages/new_adv_dlg.h"
 #include "ui/zorvan_dlg.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -52,12 +56,36 @@ struct Session {
     DeviceDescription device = Config().devices[0];
 };
 
+// Runs the event loop until `done` (or ten seconds have passed).
+bool Await(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
 // One drag of a DPI level's thumb over 200 pixels and back, each move followed by the redraw.
 void BM_DpiSliderDrag(benchmark::State& state)
 {
-    Session session;
-    CZorvanDlg window(session.port, false, QStringLiteral("bench"));
+    MessageCollector quiet;
+    BackendChoice emulated;
+    emulated.emulate = true;
+    QString error;
+    const std::unique_ptr<LiveDevicePort> port = LiveDevicePort::Create(emulated, &error);
+    if (!port) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    int64_t written = 0;
+    QObject::connect(&port->Session(), &DeviceSession::requestWritten, [&written] { ++written; });
+    CZorvanDlg window(*port, false, QStringLiteral("bench"));
     window.Init();
+    if (!Await([&] { return port->CurrentProfile() && !port->Reading(); })) {
+        state.SkipWithError("the emulated mouse was not read");
+        return;
+    }
     window.ShowMainWindow();
     window.SwitchPage(CZorvanDlg::kDpiPage);
     auto* page = static_cast<DpiPage*>(window.PageAt(CZorvanDlg::kDpiPage));
@@ -81,8 +109,13 @@ void BM_DpiSliderDrag(benchmark::State& state)
         cpu += ThreadCpu() - start;
         moves += kMoves;
     }
+    bool ended = false;
+    port->AfterWrites([&ended](const ChangeOutcome&) { ended = true; });
+    Await([&ended] { return ended; });
     state.counters["cpu_ms_per_move"] = benchmark::Counter(cpu * 1000.0 / double(moves));
-    state.counters["requests"] = benchmark::Counter(double(session.port.posted.size()) / double(state.iterations()));
+    // The writes that reached the mouse per drag: fewer than one when the drags come faster than
+    // the mouse is written.
+    state.counters["requests"] = benchmark::Counter(double(written) / double(state.iterations()));
 }
 BENCHMARK(BM_DpiSliderDrag)->Unit(benchmark::kMillisecond);
 

@@ -69,6 +69,7 @@ public:
     }
 
     DeviceBackend& Backend() { return stack_.Backend(); }
+    DeviceDiscovery& Discovery() { return stack_.Discovery(); }
     DeviceSession& Session() { return *session_; }
 
 private:

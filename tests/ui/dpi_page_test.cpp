@@ -1,4 +1,4 @@
-// The DPI and performance page over a steered session: level count, separate X/Y, typed DPI
+// The DPI and performance page over the real session with an emulated mouse: level count, separate X/Y, typed DPI
 // values, the DPI light sliders, the polling rate from the mouse, models without DPI controls,
 // profiles with values out of range, drags, refusals, the older layout's pointer settings and
 // the desktop's mouse settings program.
@@ -36,15 +36,21 @@ bool Shown(const QWidget* widget)
     return widget && !widget->isHidden();
 }
 
-std::vector<std::pair<uint32_t, uint32_t>> Requests(const FakeDevicePort& port)
+// What the apply worker wrote, as (flags, data).
+std::vector<std::pair<uint32_t, uint32_t>> Requests(PageHarness& h)
 {
     std::vector<std::pair<uint32_t, uint32_t>> requests;
-    for (const ApplyRequest& r : port.posted)
+    for (const ApplyRequest& r : h.Written())
         requests.emplace_back(r.flags, r.data);
     return requests;
 }
 
 using Requested = std::vector<std::pair<uint32_t, uint32_t>>;
+
+bool SameRecord(const ProfileRecord& a, const ProfileRecord& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // A click on level `level`'s bar at the scale pixel of `value`, in its upper or lower half.
 void ClickLevelAt(CPngHSliderBarEx* bar, int value, bool lowerHalf = false)
@@ -109,8 +115,8 @@ void DpiPageTest::theLevelCountHidesRowsAndMayResetTheCurrentLevel()
         QCOMPARE(Shown(page->XText(i)), i < 3);
     }
     QCOMPARE(h.Profile().dpiLevelCount, 3);
-    QCOMPARE(Requests(h.port), (Requested{{flags, 0}}));
-    QCOMPARE(h.port.dpiLevel, level);
+    QCOMPARE(Requests(h), (Requested{{flags, 0}}));
+    QCOMPARE(h.DpiLevel(), level);
     QVERIFY(page->LevelLabel(level)->isChecked());
 }
 
@@ -141,7 +147,7 @@ void DpiPageTest::separateXYShowsYAsXAndMovesOnlyY()
     QCOMPARE(h.Profile().dpiLevels[0].y, x);
     QVERIFY(!Shown(page->YText(0)));
     QVERIFY(!page->LevelSlider(0)->TwoThumbs());
-    QCOMPARE(Requests(h.port), (Requested{{0x04, 0xFF}, {0x04, 0}, {0x04, 0xFF}}));
+    QCOMPARE(Requests(h), (Requested{{0x04, 0xFF}, {0x04, 0}, {0x04, 0xFF}}));
 }
 
 void DpiPageTest::aTypedDpiTakesTheNearestValueOfTheTable_data()
@@ -174,7 +180,7 @@ void DpiPageTest::aTypedDpiTakesTheNearestValueOfTheTable()
     QCOMPARE(h.Profile().dpiLevels[1].y, x);
     QCOMPARE(page->XText(1)->Text(), QString::number(x));
     QCOMPARE(page->LevelSlider(1)->Value(1), x);
-    QCOMPARE(Requests(h.port), (x == 800 ? Requested{} : Requested{{0x04, 1}}));
+    QCOMPARE(Requests(h), (x == 800 ? Requested{} : Requested{{0x04, 1}}));
 
     // Without its own prompt text the page names the table's range.
     SetText("tc_dpirange", QString());
@@ -185,14 +191,16 @@ void DpiPageTest::aTypedDpiTakesTheNearestValueOfTheTable()
 void DpiPageTest::theDpiLightSlidersPostOnlyInTheirOwnEffect()
 {
     PageHarness h(kStrix);
-    h.Profile().dpiEffectMode = 0;
-    h.Profile().dpiEffectSpeed = 3;
+    h.Prepare([](ProfileRecord& p, int&) {
+        p.dpiEffectMode = 0;
+        p.dpiEffectSpeed = 3;
+    });
     const auto page = h.Make<CNewAdvDlg>();
     CPngSliderBar* speed = page->EffectSpeedSlider();
     QVERIFY(Shown(speed) && speed->Thumb(1)->isHidden());
     QTest::mouseClick(speed, Qt::LeftButton, {}, QPoint(255, 5));
     QCOMPARE(h.Profile().dpiEffectSpeed, 3);
-    QVERIFY(h.port.posted.empty());
+    QVERIFY(h.Written().empty());
 
     page->EffectSelector()->Choose(1);
     QCOMPARE(h.Profile().dpiEffectMode, 1);
@@ -200,7 +208,7 @@ void DpiPageTest::theDpiLightSlidersPostOnlyInTheirOwnEffect()
     QVERIFY(page->EffectParameterSlider()->Thumb(1)->isHidden());
     QTest::mouseClick(speed, Qt::LeftButton, {}, QPoint(255, 5));
     QCOMPARE(h.Profile().dpiEffectSpeed, 10);
-    QCOMPARE(Requests(h.port), (Requested{{0x02, 4}, {0x02, 4}}));
+    QCOMPARE(Requests(h), (Requested{{0x02, 4}, {0x02, 4}}));
 }
 
 void DpiPageTest::thePollingRateTheMouseReports_data()
@@ -229,14 +237,14 @@ void DpiPageTest::thePollingRateTheMouseReports()
     emit h.port.dpiLevelChanged(4);
     for (int i = 0; i < 8; ++i)
         QCOMPARE(page->LevelLabel(i)->isChecked(), i == 4);
-    h.Profile().dpiEffectMode = 2;
+    h.Prepare([](ProfileRecord& p, int&) { p.dpiEffectMode = 2; });
     emit h.port.dpiLightingChanged();
     QCOMPARE(page->EffectSelector()->SelectedValue(), 2);
     QVERIFY(!page->EffectParameterSlider()->Thumb(1)->isHidden());
 
     QTest::mouseClick(page->RateRadio(2), Qt::LeftButton);
     QCOMPARE(h.Profile().pollingRate, kRate500);
-    QCOMPARE(Requests(h.port), (Requested{{0x20, 0}}));
+    QCOMPARE(Requests(h), (Requested{{0x20, 0}}));
 }
 
 void DpiPageTest::aModelWithoutDpiControlsShowsOnlyThePerformanceControls()
@@ -265,23 +273,24 @@ void DpiPageTest::aModelWithoutDpiControlsShowsOnlyThePerformanceControls()
 void DpiPageTest::aProfileOutOfRangeIsShownClampedAndNotWrittenBack()
 {
     PageHarness h(kStrix);
-    ProfileRecord& p = h.Profile();
-    p.dpiLevelCount = 12;
-    p.dpiLevels[0].x = 123456;
-    p.dpiLevels[0].y = -5;
-    p.dpiLevels[1].x = 1234;
-    p.dpiEffectMode = 9;
-    p.dpiEffectSpeed = 99;
-    p.dpiEffectParameter = -3;
-    p.pollingRate = 0x333;
-    p.lod = 7;
-    p.xySeparate = 5;
-    h.port.dpiLevel = -1;
-    const ProfileRecord before = p;
+    h.Prepare([](ProfileRecord& p, int& level) {
+        p.dpiLevelCount = 12;
+        p.dpiLevels[0].x = 123456;
+        p.dpiLevels[0].y = -5;
+        p.dpiLevels[1].x = 1234;
+        p.dpiEffectMode = 9;
+        p.dpiEffectSpeed = 99;
+        p.dpiEffectParameter = -3;
+        p.pollingRate = 0x333;
+        p.lod = 7;
+        p.xySeparate = 5;
+        level = -1;
+    });
+    const ProfileRecord before = h.Profile();
     const auto page = h.Make<CNewAdvDlg>();
     page->RefreshFromProfile();
-    QVERIFY(h.port.posted.empty());
-    QCOMPARE(std::memcmp(&before, &h.Profile(), sizeof before), 0);
+    QVERIFY(h.Written().empty());
+    QVERIFY(SameRecord(before, h.Profile()));
     QCOMPARE(page->XText(0)->Text(), QStringLiteral("10000"));
     QCOMPARE(page->LevelSlider(0)->Value(1), 10000);
     QCOMPARE(page->XText(1)->Text(), QStringLiteral("1200"));
@@ -297,7 +306,7 @@ void DpiPageTest::aProfileOutOfRangeIsShownClampedAndNotWrittenBack()
     ClickLevelAt(page->LevelSlider(1), 1600);
     QCOMPARE(h.Profile().dpiLevels[1].x, 1600);
     QCOMPARE(h.Profile().dpiLevels[0].x, 123456);
-    QCOMPARE(Requests(h.port), (Requested{{0x04, 1}}));
+    QCOMPARE(Requests(h), (Requested{{0x04, 1}}));
 }
 
 void DpiPageTest::aDragSendsOneRequestWhenTheThumbIsReleased()
@@ -309,11 +318,11 @@ void DpiPageTest::aDragSendsOneRequestWhenTheThumbIsReleased()
     QTest::mousePress(thumb, Qt::LeftButton, {}, thumb->mapFromParent(start));
     for (int step = 1; step <= 200; ++step)
         QTest::mouseMove(thumb, thumb->mapFromParent(start + QPoint(step, 0)));
-    QVERIFY(h.port.posted.empty());
+    QVERIFY(h.Written().empty());
     QCOMPARE(page->XText(2)->Text().toInt(), page->LevelSlider(2)->Thumb(1)->Model().ValueAt(
                                                  thumb->Model().PositionAt(thumb->Centre(), 650)));
     QTest::mouseRelease(thumb, Qt::LeftButton, {}, thumb->mapFromParent(start + QPoint(200, 0)));
-    QCOMPARE(Requests(h.port), (Requested{{0x04, 2}}));
+    QCOMPARE(Requests(h), (Requested{{0x04, 2}}));
     QCOMPARE(h.Profile().dpiLevels[2].x, page->LevelSlider(2)->Value(1));
     QVERIFY(h.Profile().dpiLevels[2].x > 1600);
 }
@@ -323,15 +332,15 @@ void DpiPageTest::aRefusedChangeLeavesTheControlsAsTheProfileIs()
     PageHarness h(kVanta);
     const auto page = h.Make<CNewAdvDlg>();
     const ProfileRecord before = h.Profile();
-    h.port.allowChanges = false;
+    h.Mouse().SetLinked(false);
     QTest::mouseClick(page->RateRadio(0), Qt::LeftButton);
     QTest::mouseClick(page->RippleBox(), Qt::LeftButton);
     QTest::mouseClick(page->LodRadio(1), Qt::LeftButton);
     QTest::mouseClick(page->XYBox(), Qt::LeftButton);
     ClickLevelAt(page->LevelSlider(0), 3200);
     page->LevelCountSelector()->Choose(2);
-    QVERIFY(h.port.posted.empty());
-    QCOMPARE(std::memcmp(&before, &h.Profile(), sizeof before), 0);
+    QVERIFY(h.Written().empty());
+    QVERIFY(SameRecord(before, h.Profile()));
     QVERIFY(!page->RateRadio(0)->isChecked() && page->RateRadio(3)->isChecked());
     QVERIFY(!page->RippleBox()->isChecked());
     QVERIFY(!page->XYBox()->isChecked());
@@ -347,29 +356,31 @@ void DpiPageTest::aLevelLabelChoosesTheCurrentLevelOnlyWhereTheModelSaysSo()
         const auto page = h.Make<CNewAdvDlg>();
         QVERIFY(page->LevelLabel(1)->isChecked());  // DEFLEVEL=1
         QTest::mouseClick(page->LevelLabel(3), Qt::LeftButton);
-        QCOMPARE(h.port.dpiLevel, byClick ? 3 : 1);
+        QCOMPARE(h.DpiLevel(), byClick ? 3 : 1);
         QCOMPARE(page->LevelLabel(3)->isChecked(), byClick);
         QCOMPARE(page->LevelLabel(1)->isChecked(), !byClick);
-        QCOMPARE(Requests(h.port), (byClick ? Requested{{0x10, 0}} : Requested{}));
+        QCOMPARE(Requests(h), (byClick ? Requested{{0x10, 0}} : Requested{}));
     }
 }
 
 void DpiPageTest::theOlderLayoutsPointerSettings()
 {
     PageHarness h(kStrix);
-    h.Profile().pointerSpeed = 10;
-    h.Profile().wheelLines = kWheelOneScreen;
-    h.Profile().doubleClickTime = 555;  // not a slider value: shown as the nearest
+    h.Prepare([](ProfileRecord& p, int&) {
+        p.pointerSpeed = 10;
+        p.wheelLines = kWheelOneScreen;
+        p.doubleClickTime = 555;  // not a slider value: shown as the nearest
+    });
     const auto page = h.Make<CAdvDlg>();
     // Without a mouse the mouse's settings are refused; the desktop's are not.
-    h.port.allowChanges = false;
+    h.Mouse().SetLinked(false);
     QCOMPARE(page->LevelSlider(0)->Length(), 390);
     QVERIFY(Shown(page->PointerSpeedSlider()));
     QCOMPARE(page->PointerSpeedSlider()->Value(), 10);
     QCOMPARE(page->WheelSlider()->Value(), 3);
     QVERIFY(page->OneScreenBox()->isChecked());
     QCOMPARE(page->DoubleClickSlider()->Value(), 550);
-    QVERIFY(h.port.posted.empty());
+    QVERIFY(h.Written().empty());
 
     QTest::mouseClick(page->PointerSpeedSlider(), Qt::LeftButton, {}, QPoint(255, 5));
     QCOMPARE(h.Profile().pointerSpeed, 20);
@@ -380,7 +391,7 @@ void DpiPageTest::theOlderLayoutsPointerSettings()
     QCOMPARE(h.Profile().enhancePrecision, Options().EnhancePrecision == 0 ? 1 : 0);
     QTest::mouseClick(page->DoubleClickSlider(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(h.Profile().doubleClickTime, 900);
-    QCOMPARE(Requests(h.port), (Requested{{0x08, 0}, {0x08, 0}, {0x08, 0}, {0x08, 0}}));
+    QCOMPARE(Requests(h), (Requested{{0x08, 0}, {0x08, 0}, {0x08, 0}, {0x08, 0}}));
 
     Config().opt.ShowSys = 0;
     const auto hidden = h.Make<CAdvDlg>();
@@ -428,7 +439,7 @@ void DpiPageTest::theDesktopsOwnMouseSettingsProgram()
 void DpiPageTest::withoutAModelNothingShowsAndNothingChanges()
 {
     PageHarness h(kStrix);
-    h.port.device = nullptr;
+    Config().SetCurrentDevice(nullptr);
     const ProfileRecord before = h.Profile();
     const auto page = h.Make<CNewAdvDlg>();
     for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -436,8 +447,8 @@ void DpiPageTest::withoutAModelNothingShowsAndNothingChanges()
     page->RateRadio(0)->click();
     page->LevelCountSelector()->Choose(2);
     emit h.port.pollingRateChanged(1);
-    QVERIFY(h.port.posted.empty());
-    QCOMPARE(std::memcmp(&before, &h.Profile(), sizeof before), 0);
+    QVERIFY(h.Written().empty());
+    QVERIFY(SameRecord(before, h.Profile()));
 }
 
 void DpiPageTest::aSensorWithoutATableOffersNoValues()
@@ -455,7 +466,7 @@ void DpiPageTest::aSensorWithoutATableOffersNoValues()
     QTest::mouseDClick(page->XText(0), Qt::LeftButton);
     QVERIFY(!asked);
     QTest::mouseClick(page->LevelSlider(0), Qt::LeftButton, {}, QPoint(600, 3));
-    QVERIFY(h.port.posted.empty());
+    QVERIFY(h.Written().empty());
 }
 
 void DpiPageTest::inFourKModeTheControlsAreDoubled()
@@ -497,8 +508,10 @@ void DpiPageTest::theTypingHintCoversNoControl()
     QFETCH(int, levels);
     PageHarness h(model);
     h.device.DpiLevelCount = std::max(h.device.DpiLevelCount, levels);
-    h.Profile().dpiLevelCount = levels;
-    h.Profile().xySeparate = h.device.ShowXY != 0 ? 1 : 0;
+    h.Prepare([&](ProfileRecord& p, int&) {
+        p.dpiLevelCount = levels;
+        p.xySeparate = h.device.ShowXY != 0 ? 1 : 0;
+    });
     SetFourK(fourK);
     const auto normalSize = qScopeGuard([] { SetFourK(false); });
     h.context.area = Scaled(h.context.area);

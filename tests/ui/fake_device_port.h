@@ -1,9 +1,9 @@
 #pragma once
-// A device session the tests steer: the mouse's state is set by the test, and every action
-// the window starts is counted. Changes edit `profile` (a real record, by the real editing
-// rules the pages hand in) and record the requests they would post.
-#include "app/configuration.h"
-#include "app/message_box.h"
+// A device session the tests steer, for the window's own behaviour (start-up, the device search,
+// the tray, exit): what the window reads of the mouse is set by the test, and what it asks of
+// the session is counted. It has no settings editor: the changes a page asks for are refused.
+// Tests that change settings run the real session over the emulated mouse (page_fixture.h,
+// StartedEmulatedPort).
 #include "ui/device_port.h"
 
 #include <QTimer>
@@ -21,22 +21,15 @@ public:
     bool receiverOnly = false;
     bool connected = true;
     bool reading = false;
-    bool allowChanges = true;    // the settings-change check
-    bool allowDesktopChanges = true;  // its desktop form
-    bool lightingLocked = false;  // the lighting-lock query
-    bool switchWorks = true;      // SelectProfile
-    bool writesOk = true;         // AfterWrites
     std::optional<int> firmware = 0x0107;
     bool underPid = false;
     const DeviceDescription* device = nullptr;
     std::optional<ProfileRecord> profile = ProfileRecord{};
     int profileIndex = 0;
     int dpiLevel = 0;
-    int repairs = 0;  // RepairProfile calls that changed the profile
     std::vector<int> told;  // TellDrvStatus values
     std::vector<ApplyRequest> posted;
-    std::vector<int> selected;  // SelectProfile indices that switched
-    int starts = 0, resets = 0, exits = 0;
+    int starts = 0, exits = 0;
 
     void CountDevices(std::function<void(int found)> done) override
     {
@@ -55,62 +48,20 @@ public:
     const DeviceDescription* CurrentDevice() const override { return device; }
     ProfileView View() const override { return {profile ? profileIndex : -1, profile, dpiLevel}; }
     void TellDrvStatus(int shown) override { told.push_back(shown); }
-    bool MayChange() override { return allowChanges; }
-    bool MayChangeDesktop() override { return allowDesktopChanges; }
-    // Counts the defaults restored; the mouse's reset reports its progress at once.
-    ChangeOutcome RestoreDefaults(const AskUser& ask) override
-    {
-        if (!allowChanges || (ask && !ask()))
-            return ChangeOutcome::Refused();
-        ++resets;
-        emit progress(50);
-        emit progressEnded();
-        return {};
-    }
     void Exit() override { ++exits; }
 
-    void ChangeSetting(const ProfileEdit& edit, ChangeDone done = {}, const AskUser& ask = {}) override
-    {
-        Report(done, Change(edit, allowChanges && (!ask || ask()), false));
-    }
-    void ChangeDesktopSetting(const ProfileEdit& edit, ChangeDone done = {}) override
-    {
-        Report(done, Change(edit, allowDesktopChanges, false));
-    }
-    void ChangeLighting(const ProfileEdit& edit, ChangeDone done = {}) override
-    {
-        Report(done, Change(edit, allowChanges, true));
-    }
-    void SelectProfile(int index, ChangeDone done = {}) override
-    {
-        if (!allowChanges) {
-            Report(done, ChangeOutcome::Refused());
-            return;
-        }
-        if (switchWorks)
-            selected.push_back(index);
-        Report(done, switchWorks ? ChangeOutcome{} : ChangeOutcome::NotTaken());
-    }
-    void RepairProfile(const ProfileEdit& edit) override
-    {
-        if (!profile || !device)
-            return;
-        EditTarget target = Target();
-        if (edit(target).IsChanged())
-            ++repairs;
-    }
-    // Profile files: the paths asked for; nothing is read or written.
-    std::vector<QString> imports, exports;
-    ProfileImport ImportProfile(const QString& path) override
-    {
-        imports.push_back(path);
-        return ProfileImport{ChangeOutcome::Refused(), {}, {}};
-    }
-    ChangeOutcome ExportProfile(const QString& path) override
-    {
-        exports.push_back(path);
-        return ChangeOutcome::Failed();
-    }
+    bool MayChange() override { return false; }
+    bool MayChangeDesktop() override { return false; }
+    void ChangeSetting(const ProfileEdit&, ChangeDone done = {}, const AskUser& = {}) override { Refuse(done); }
+    void ChangeDesktopSetting(const ProfileEdit&, ChangeDone done = {}) override { Refuse(done); }
+    void ChangeLighting(const ProfileEdit&, ChangeDone done = {}) override { Refuse(done); }
+    void SelectProfile(int, ChangeDone done = {}) override { Refuse(done); }
+    void RepairProfile(const ProfileEdit&) override {}
+    ProfileImport ImportProfile(const QString&) override { return ProfileImport{ChangeOutcome::Refused(), {}, {}}; }
+    ChangeOutcome ExportProfile(const QString&) override { return ChangeOutcome::Failed(); }
+    ChangeOutcome RestoreDefaults(const AskUser&) override { return ChangeOutcome::Refused(); }
+
+    // The requests the window posts by itself (the keys after a macro change).
     bool Post(const ApplyRequest& request) override
     {
         posted.push_back(request);
@@ -122,42 +73,17 @@ public:
             heldWrites.push_back(std::move(done));
             return;
         }
-        QTimer::singleShot(0, this, [this, done] { done(writesOk ? ChangeOutcome{} : ChangeOutcome::Failed()); });
+        QTimer::singleShot(0, this, [done] { done(ChangeOutcome{}); });
     }
     // With holdWrites the writes end only when the test ends them.
     bool holdWrites = false;
     std::vector<ChangeDone> heldWrites;
 
 private:
-    EditTarget Target()
-    {
-        return EditTarget(*profile, dpiLevel, ConfiguredEditContext(*device, underPid));
-    }
-    // As the settings editor: the check, the edit, and its request posted with ApplyNow
-    // (lighting: unless the mouse's lighting is locked; the profile keeps the change). A refusal
-    // is shown as the session shows it.
-    ChangeOutcome Change(const ProfileEdit& edit, bool allowed, bool lighting)
-    {
-        if (!allowed || !profile || !device)
-            return ChangeOutcome::Refused();
-        EditTarget target = Target();
-        const Edit result = edit(target);
-        if (!result.IsChanged()) {
-            if (!result.message.isEmpty())
-                ShowMessage(QStringLiteral("Warning"), result.message);
-            return ChangeOutcome::Refused();
-        }
-        if (Options().ApplyNow == 0)
-            return {};
-        if (lighting && lightingLocked)
-            return ChangeOutcome::NotTaken();
-        posted.push_back(result.request);
-        return {};
-    }
-    void Report(const ChangeDone& done, const ChangeOutcome& outcome)
+    void Refuse(const ChangeDone& done)
     {
         if (done)
-            QTimer::singleShot(0, this, [done, outcome] { done(outcome); });
+            QTimer::singleShot(0, this, [done] { done(ChangeOutcome::Refused()); });
     }
 };
 

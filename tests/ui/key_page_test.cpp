@@ -1,4 +1,4 @@
-// The key assignment page against a session the test steers: keys by the model, the function
+// The key assignment page over the real session with an emulated mouse: keys by the model, the function
 // menu and where it opens, picks through the editing path (guard, key-set switch, details
 // dialogs), the fire key dialog, the debounce control, the profile selector, and what a bad
 // configuration or profile does to it.
@@ -11,7 +11,6 @@
 #include "text/language_texts.h"
 #include "ui/controls/combo_btn.h"
 #include "ui/controls/png_btn.h"
-#include "ui/fake_device_port.h"
 #include "ui/controls/debounce_dlg.h"
 #include "ui/dialogs/firekey_dlg.h"
 #include "ui/pages/key_dlg.h"
@@ -19,7 +18,7 @@
 #include "ui/pages/key_menu_popup.h"
 #include "ui/dialogs/menu_dlg.h"
 #include "ui/dialogs/msg_dlg.h"
-#include "ui/ui_fixture.h"
+#include "ui/page_fixture.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -113,10 +112,10 @@ private slots:
 
 private:
     CKeyDlg& Page();
-    void MakeProfileCurrent();
+    ProfileRecord Profile() const { return h_->Profile(); }
+    std::vector<ApplyRequest> Written() const { return h_->Written(); }
 
-    std::unique_ptr<UiFixture> fixture_;
-    std::unique_ptr<FakeDevicePort> port_;
+    std::unique_ptr<PageHarness> h_;
     std::unique_ptr<PageContext> context_;
     std::unique_ptr<CKeyDlg> page_;
     std::vector<int> switchedTo_;
@@ -125,18 +124,14 @@ private:
 
 void KeyPageTest::init()
 {
-    fixture_ = std::make_unique<UiFixture>();
+    h_ = std::make_unique<PageHarness>();
     SharedCaptureMemory() = CaptureMemory{};
     Macros().Clear();
     CMenuDlg::LoadPictures();
-    Config().opt.ApplyNow = 1;
-    port_ = std::make_unique<FakeDevicePort>();
-    port_->device = Config().CurrentDevice();
-    MakeProfileCurrent();
     switchedTo_.clear();
     restores_ = exports_ = imports_ = 0;
     context_ = std::make_unique<PageContext>(PageContext{
-        *port_, Options(), Texts(), QRect(0, 0, 1000, 520), QFont(), [this](int page) { switchedTo_.push_back(page); },
+        h_->port, Options(), Texts(), QRect(0, 0, 1000, 520), QFont(), [this](int page) { switchedTo_.push_back(page); },
         [this] { ++restores_; }, [this] { ++exports_; }, [this] { ++imports_; }, [] {}});
 }
 
@@ -146,14 +141,8 @@ void KeyPageTest::cleanup()
     CMenuDlg::ReleasePictures();
     page_.reset();
     context_.reset();
-    port_.reset();
+    h_.reset();
     Macros().Clear();
-    fixture_.reset();
-}
-
-void KeyPageTest::MakeProfileCurrent()
-{
-    port_->profile = MakeNewProfile(u"Test");
 }
 
 CKeyDlg& KeyPageTest::Page()
@@ -213,7 +202,7 @@ void KeyPageTest::keyPlacesDoubleInFourKButNotTheGap()
 void KeyPageTest::fourKDoublesThePage()
 {
     SetFourK(true);
-    const DeviceDescription& device = *port_->device;
+    const DeviceDescription& device = h_->device;
     CKeyDlg& page = Page();
     const Point key = Options().ptKey;
     QCOMPARE(page.KeyButton(2)->geometry(), CKeyDlg::KeyButtonRect(2, key.x, key.y, device.KeyHeight, true));
@@ -346,7 +335,7 @@ void KeyPageTest::theMenuOfAKey()
     QCOMPARE(menu->x(), key->mapToGlobal(QPoint(0, 0)).x() - 39);
     // The rows of the catalogue, group rows last with their entries; the media group holds 17
     // or 18 entries (the application key "stop" only while its text is set).
-    const auto rows = KeyMenuForPopup(KeyMenuEntries(*port_->device, Options(), Config().sensors));
+    const auto rows = KeyMenuForPopup(KeyMenuEntries(h_->device, Options(), Config().sensors));
     QCOMPARE(menu->RowCount(), int(rows.size()));
     int mediaRow = -1;
     for (int r = 0; r < menu->RowCount(); ++r) {
@@ -371,15 +360,15 @@ void KeyPageTest::theMenuOfAKey()
     // for the key the menu was opened for.
     PointerAt(menu, menu->RowRect(mediaRow).center(), QEvent::MouseButtonRelease);
     Settle();
-    QVERIFY(port_->posted.empty());
+    QVERIFY(Written().empty());
     const QPoint volumeUp = second->mapToGlobal(second->RowRect(6).center());
     PointerAt(menu, menu->mapFromGlobal(volumeUp));
     QCOMPARE(second->HoverRow(), 6);
     PointerAt(menu, menu->mapFromGlobal(volumeUp), QEvent::MouseButtonRelease);
     Settle();
-    QCOMPARE(port_->profile->Key[0][1].dwFunID, kVolumeUp);
-    QCOMPARE(port_->posted.size(), size_t(1));
-    QCOMPARE(port_->posted[0].data, 1u);
+    QCOMPARE(Profile().Key[0][1].dwFunID, kVolumeUp);
+    QCOMPARE(Written().size(), size_t(1));
+    QCOMPARE(Written()[0].data, 1u);
     QCOMPARE(page.KeyButton(1)->Text(), GetText("tc_vol_up"));
     QVERIFY(!CMenuDlg::Current());
 }
@@ -403,16 +392,16 @@ void KeyPageTest::leftClickGuard()
     QFETCH(int, requests);
     Config().opt.ApplyNow = applyNow;
     if (secondLeftClick)
-        port_->profile->Key[0][4].dwFunID = kFunLeftClick;
-    const KeyAssignment before = port_->profile->Key[0][0];
+        h_->Prepare([](ProfileRecord& p, int&) { p.Key[0][4].dwFunID = kFunLeftClick; });
+    const KeyAssignment before = Profile().Key[0][0];
     CKeyDlg& page = Page();
     page.OnFunctionPicked(0, kMiddle);
     Settle();
-    QCOMPARE(port_->profile->Key[0][0].dwFunID, changed ? kMiddle : before.dwFunID);
-    QCOMPARE(int(port_->posted.size()), requests);
+    QCOMPARE(Profile().Key[0][0].dwFunID, changed ? kMiddle : before.dwFunID);
+    QCOMPARE(int(Written().size()), requests);
     if (requests > 0)
-        QCOMPARE(port_->posted[0].flags, apply::kKeys);
-    const auto messages = fixture_->Messages();
+        QCOMPARE(Written()[0].flags, apply::kKeys);
+    const auto messages = h_->fixture.Messages();
     QCOMPARE(messages.size(), size_t(changed ? 0 : 1));
     if (!changed)
         QCOMPARE(messages[0].text, GetText("tc_msg1"));
@@ -426,14 +415,14 @@ void KeyPageTest::keySetSwitchStaysInAllSetsAndIsResetAway()
     page.AssignRecord(3, switchKey);
     Settle();
     for (int s = 0; s < kKeySets; ++s)
-        QCOMPARE(port_->profile->Key[s][3].dwFunID, kKeySetSwitch);
-    port_->profile->currentKeySet = 1;
+        QCOMPARE(Profile().Key[s][3].dwFunID, kKeySetSwitch);
+    h_->Prepare([](ProfileRecord& p, int&) { p.currentKeySet = 1; });
     page.OnFunctionPicked(3, kMiddle);
     Settle();
-    QCOMPARE(port_->profile->Key[0][3], Config().defaultKeys[0][3]);
-    QCOMPARE(port_->profile->Key[1][3].dwFunID, kMiddle);
-    QCOMPARE(port_->profile->Key[2][3], Config().defaultKeys[2][3]);
-    QCOMPARE(port_->posted.size(), size_t(2));
+    QCOMPARE(Profile().Key[0][3], Config().defaultKeys[0][3]);
+    QCOMPARE(Profile().Key[1][3].dwFunID, kMiddle);
+    QCOMPARE(Profile().Key[2][3], Config().defaultKeys[2][3]);
+    QCOMPARE(Written().size(), size_t(2));
 }
 
 void KeyPageTest::picksBecomeAssignments_data()
@@ -450,7 +439,8 @@ void KeyPageTest::picksBecomeAssignments_data()
     QTest::newRow("DPI up") << 0x080000A8u << true << 0x080000A8u << 0u << QString();
     QTest::newRow("extra key the model lacks") << 0x0B000001u << true << 0u << 0u
                                                << QStringLiteral("Wrong Ex Key Index");
-    QTest::newRow("settings-change check refuses") << kVolumeUp << false << 0u << 0u << QString();
+    QTest::newRow("settings-change check refuses") << kVolumeUp << false << 0u << 0u
+                                                   << QStringLiteral("tc_msg10");
 }
 
 void KeyPageTest::picksBecomeAssignments()
@@ -461,21 +451,24 @@ void KeyPageTest::picksBecomeAssignments()
     QFETCH(uint32_t, dwParameter);
     QFETCH(QString, message);
     Config().devices[0].ExKeys = {0x1234, 0, 0};
-    port_->allowChanges = allowed;
-    const ProfileRecord before = *port_->profile;
+    h_->Mouse().SetLinked(allowed);
+    const ProfileRecord before = Profile();
     CKeyDlg& page = Page();
     page.OnFunctionPicked(2, code);
     Settle();
     if (dwFunID == 0) {
-        QCOMPARE(port_->profile->Key[0][2], before.Key[0][2]);
-        QVERIFY(port_->posted.empty());
+        QCOMPARE(Profile().Key[0][2], before.Key[0][2]);
+        QVERIFY(Written().empty());
     } else {
-        QCOMPARE(port_->profile->Key[0][2].dwFunID, dwFunID);
-        QCOMPARE(port_->profile->Key[0][2].dwParameter, dwParameter);
-        QCOMPARE(port_->profile->Key[0][2].matrix, Config().defaultKeys[0][2].matrix);
-        QCOMPARE(port_->posted.size(), size_t(1));
+        QCOMPARE(Profile().Key[0][2].dwFunID, dwFunID);
+        QCOMPARE(Profile().Key[0][2].dwParameter, dwParameter);
+        QCOMPARE(Profile().Key[0][2].matrix, Config().defaultKeys[0][2].matrix);
+        QCOMPARE(Written().size(), size_t(1));
     }
-    const auto messages = fixture_->Messages();
+    // A text key stands for its text (the texts are loaded with the fixture).
+    if (message.startsWith(QStringLiteral("tc_")))
+        message = GetText(TextKey::Named(message.toStdString()));
+    const auto messages = h_->fixture.Messages();
     QCOMPARE(messages.size(), size_t(message.isEmpty() ? 0 : 1));
     if (!message.isEmpty())
         QCOMPARE(messages[0].text, message);
@@ -488,7 +481,7 @@ void KeyPageTest::combinationThroughTheCapture()
     WhenOpen<CMsgDlg>([](CMsgDlg* dialog) { dialog->done(CMsgDlg::kClosed); });
     page.OnFunctionPicked(2, 0x020000A1);
     Settle();
-    QCOMPARE(port_->profile->Key[0][2], Config().defaultKeys[0][2]);
+    QCOMPARE(Profile().Key[0][2], Config().defaultKeys[0][2]);
     // With the default ComboRec the modifiers are ticked: Ctrl, then A.
     WhenOpen<CMsgDlg>([](CMsgDlg* dialog) {
         QTest::mouseClick(dialog->ModifierBox(1), Qt::LeftButton);
@@ -498,13 +491,13 @@ void KeyPageTest::combinationThroughTheCapture()
     });
     page.OnFunctionPicked(2, 0x020000A1);
     Settle();
-    const KeyAssignment& key = port_->profile->Key[0][2];
+    const KeyAssignment key = Profile().Key[0][2];
     QCOMPARE(key.dwFunID, 0x020000A1u);
     QCOMPARE(key.stCombo[0], uint8_t(0x01));
     QCOMPARE(key.stCombo[1], uint8_t(0x41));
     QCOMPARE(key.stCombo[2], uint8_t(0x0D));
     QCOMPARE(page.KeyButton(2)->Text(), QStringLiteral("Ctrl + A + Enter"));
-    QCOMPARE(port_->posted.size(), size_t(1));
+    QCOMPARE(Written().size(), size_t(1));
 }
 
 void KeyPageTest::fireDialogRules_data()
@@ -579,8 +572,8 @@ void KeyPageTest::macroWithoutMacrosLeadsToTheMacroPage()
         Settle();
     }
     QCOMPARE(switchedTo_, std::vector<int>{kMacroPage});
-    QCOMPARE(port_->profile->Key[0][2], Config().defaultKeys[0][2]);
-    QVERIFY(port_->posted.empty());
+    QCOMPARE(Profile().Key[0][2], Config().defaultKeys[0][2]);
+    QVERIFY(Written().empty());
 }
 
 void KeyPageTest::debounceControl_data()
@@ -608,7 +601,7 @@ void KeyPageTest::debounceControl()
     QFETCH(int, after);
     Config().devices[0].ShowDebounce = 1;
     Config().opt.TipForDebounce = tip;
-    port_->profile->debounce = value;
+    h_->Prepare([value](ProfileRecord& p, int&) { p.debounce = value; });
     CKeyDlg& page = Page();
     page.show();
     CDebounceDlg* control = page.Debounce();
@@ -625,16 +618,16 @@ void KeyPageTest::debounceControl()
     QTest::mouseClick(raise ? control->RaiseButton() : control->LowerButton(), Qt::LeftButton);
     Settle();
     QCOMPARE(asked, confirm >= 0 ? 1 : 0);
-    QCOMPARE(port_->profile->debounce, after);
+    QCOMPARE(Profile().debounce, after);
     QCOMPARE(control->Value(), after);
-    QCOMPARE(port_->posted.size(), size_t(after != value ? 1 : 0));
+    QCOMPARE(Written().size(), size_t(after != value ? 1 : 0));
     if (after != value)
-        QCOMPARE(port_->posted[0].flags, apply::kDebounce);
+        QCOMPARE(Written()[0].flags, apply::kDebounce);
 }
 
 void KeyPageTest::profileSelectorSwitchesTheMouse()
 {
-    port_->profileIndex = 1;
+    QVERIFY(h_->SwitchTo(1));
     CKeyDlg& page = Page();
     CComboBtn* selector = page.ProfileSelector();
     QVERIFY(selector && !selector->isHidden());
@@ -642,16 +635,13 @@ void KeyPageTest::profileSelectorSwitchesTheMouse()
     QCOMPARE(selector->Text(), QStringLiteral("%1 2").arg(GetText("tc_msg35")));
     selector->Choose(1);  // the entry shown: nothing
     selector->Choose(3);
-    Settle();
-    QCOMPARE(port_->selected, std::vector<int>{3});
-    port_->switchWorks = false;
-    selector->Choose(2);
-    Settle();
-    QCOMPARE(selector->SelectedValue(), 1);  // the mouse did not switch
-    port_->allowChanges = false;
+    QTRY_COMPARE(int(h_->Mouse().State().activeProfile), 3);
+    QTRY_VERIFY(!h_->port.Reading() && h_->port.CurrentProfileIndex() == 3);
+    QCOMPARE(selector->SelectedValue(), 3);
+    h_->Mouse().SetLinked(false);  // refused: the selector shows the mouse's profile again
     selector->Choose(0);
-    Settle();
-    QCOMPARE(port_->selected, std::vector<int>{3});
+    QTRY_COMPARE(selector->SelectedValue(), 3);
+    QCOMPARE(int(h_->Mouse().State().activeProfile), 3);
 }
 
 void KeyPageTest::commandButtonsCallTheWindow()
@@ -669,18 +659,22 @@ void KeyPageTest::commandButtonsCallTheWindow()
 
 void KeyPageTest::unknownCodesAreRepairedWithoutWriting()
 {
-    port_->profile->Key[0][2].dwFunID = 0x080000FF;
-    port_->profile->Key[0][5].dwFunID = 0x020000A1;  // no keys
+    h_->Prepare([](ProfileRecord& p, int&) {
+        p.Key[0][2].dwFunID = 0x080000FF;
+        p.Key[0][5].dwFunID = 0x020000A1;  // no keys
+    });
     CKeyDlg& page = Page();
-    QCOMPARE(port_->repairs, 1);
-    QCOMPARE(port_->profile->Key[0][2], Config().defaultKeys[0][2]);
-    QCOMPARE(port_->profile->Key[0][5], Config().defaultKeys[0][5]);
-    QVERIFY(port_->posted.empty());
+    QCOMPARE(Profile().Key[0][2], Config().defaultKeys[0][2]);
+    QCOMPARE(Profile().Key[0][5], Config().defaultKeys[0][5]);
+    QVERIFY(Written().empty());
     QCOMPARE(page.KeyButton(2)->Text(),
-             FunctionName(Config().defaultKeys[0][2], *port_->device, Options(), Config().sensors));
+             FunctionName(Config().defaultKeys[0][2], h_->device, Options(), Config().sensors));
     QVERIFY(!page.KeyButton(2)->Text().isEmpty());
+    const ProfileRecord repaired = Profile();
     page.RefreshFromProfile();
-    QCOMPARE(port_->repairs, 1);  // nothing left to repair
+    const ProfileRecord again = Profile();
+    QVERIFY(std::memcmp(&repaired, &again, sizeof repaired) == 0);  // nothing left to repair
+    QVERIFY(Written().empty());
 }
 
 void KeyPageTest::hoverMarkingLooksOnlyAfterThePointerCrossesAKey()
@@ -714,13 +708,13 @@ void KeyPageTest::hoverMarkingLooksOnlyAfterThePointerCrossesAKey()
 
 void KeyPageTest::missingMousePictureIsToldOnce()
 {
-    const QString app = fixture_->UseSkinCopy();
-    const DeviceDescription& device = *port_->device;
+    const QString app = h_->fixture.UseSkinCopy();
+    const DeviceDescription& device = h_->device;
     const QString folder = QStringLiteral("%1%2").arg(device.CID, 2, 16, QLatin1Char('0')).arg(device.MID, 2, 16, QLatin1Char('0'));
     QVERIFY(QFile::remove(app + QStringLiteral("skins/") + folder + QStringLiteral("/mouse_nr.png")));
     CKeyDlg& page = Page();
     page.LayoutForDevice();
-    const auto messages = fixture_->Messages();
+    const auto messages = h_->fixture.Messages();
     QCOMPARE(messages.size(), size_t(1));
     QCOMPARE(messages[0].text, QStringLiteral("Can't load skins\\%1\\mouse_nr.png").arg(folder));
     QVERIFY(!page.MarkPanel()->HasMarkedPicture());
@@ -742,9 +736,11 @@ void KeyPageTest::outOfRangeConfigurationIsSurvived()
     Config().opt.MenuItems = kMenuRowsRange.high;  // the most rows cfg.ini can give
     Config().opt.MenuW = -50;
     Config().opt.KeyMask = -1 & ~1;
-    port_->profile->currentKeySet = 77;
-    port_->profile->Key[0][3].dwFunID = 0x05000000;
-    port_->profile->Key[0][3].dwMacroID = 0xFFFFFF;  // a macro the library lacks: named, kept
+    h_->Prepare([](ProfileRecord& p, int&) {
+        p.currentKeySet = 77;
+        p.Key[0][3].dwFunID = 0x05000000;
+        p.Key[0][3].dwMacroID = 0xFFFFFF;  // a macro the library lacks: named, kept
+    });
     CKeyDlg& page = Page();
     page.show();
     QCOMPARE(page.ShownKeyCount(), CKeyDlg::kKeys);
@@ -758,9 +754,9 @@ void KeyPageTest::outOfRangeConfigurationIsSurvived()
         page.OnFunctionPicked(key, kMiddle);
     page.OnFunctionPicked(0, 0x0B000007);
     Settle();
-    QCOMPARE(port_->profile->Key[0][3].dwMacroID, 0xFFFFFFu);
+    QCOMPARE(Profile().Key[0][3].dwMacroID, 0xFFFFFFu);
     QCOMPARE(page.KeyButton(3)->Text(), GetText("tc_msg11"));
-    QVERIFY(port_->posted.empty());
+    QVERIFY(Written().empty());
 }
 
 QTEST_MAIN(KeyPageTest)

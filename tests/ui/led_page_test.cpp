@@ -1,5 +1,5 @@
-// The lighting page over a steered session: the main effect list and LedMask, effect defaults
-// and the controls each effect shows, the logo zone, colour fields, presets and the gradient,
+// The lighting page over the real session with an emulated mouse: the main effect list and
+// LedMask, effect defaults and the controls each effect shows, the logo zone, colour fields, presets and the gradient,
 // the preset cells and the gradient by keyboard and for screen readers, the sleep list, the
 // power controls under PID and PID2, the lighting lock, what the mouse reports, and bad values
 // from cfg.ini or the profile.
@@ -36,10 +36,11 @@ bool Shown(const QWidget* widget)
 
 using Requested = std::vector<std::pair<uint32_t, uint32_t>>;
 
-Requested Requests(const FakeDevicePort& port)
+// What the apply worker wrote, as (flags, data).
+Requested Requests(PageHarness& h)
 {
     Requested requests;
-    for (const ApplyRequest& r : port.posted)
+    for (const ApplyRequest& r : h.Written())
         requests.emplace_back(r.flags, r.data);
     return requests;
 }
@@ -148,10 +149,10 @@ void LedPageTest::aMainEffectTakesItsDefaultsAndShowsItsControls()
     QFETCH(bool, brightnessShown);
     QFETCH(bool, colourShown);
     PageHarness h(kStrix);
-    h.Profile().mainLight = {2, 3, 4, 0x00FF00, {}};
+    h.Prepare([](ProfileRecord& p, int&) { p.mainLight = {2, 3, 4, 0x00FF00, {}}; });
     const auto page = h.Make<CLedDlg>();
     page->Effect(CLedDlg::kMain)->Choose(effect);
-    const LightingBlock& main = h.Profile().mainLight;
+    const LightingBlock main = h.Profile().mainLight;
     QCOMPARE(main.mode, effect);
     QCOMPARE(main.speed, speed);
     QCOMPARE(main.brightness, brightness);
@@ -165,13 +166,13 @@ void LedPageTest::aMainEffectTakesItsDefaultsAndShowsItsControls()
         QCOMPARE(Shown(page->ColourField(i)), colourShown);
     if (brightnessShown)
         QCOMPARE(page->BrightnessLabel()->Text(), QString::number(brightness));
-    QCOMPARE(Requests(h.port), (Requested{{0x02, 2}}));
+    QCOMPARE(Requests(h), (Requested{{0x02, 2}}));
 
     if (brightnessShown) {
         QTest::mouseClick(page->Brightness(CLedDlg::kMain), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(h.Profile().mainLight.brightness, 1);
         QCOMPARE(page->BrightnessLabel()->Text(), QStringLiteral("1"));
-        QCOMPARE(h.port.posted.size(), size_t(2));
+        QCOMPARE(h.Written().size(), size_t(2));
     }
 }
 
@@ -195,13 +196,13 @@ void LedPageTest::theLogoEffectShowsItsOwnControls()
     QFETCH(bool, colourShown);
     PageHarness h(kStrix);
     LogoOnly(h);
-    h.Profile().logoLight = {1, 4, 7, 0x0000FF, {}};
+    h.Prepare([](ProfileRecord& p, int&) { p.logoLight = {1, 4, 7, 0x0000FF, {}}; });
     const auto page = h.Make<CLedDlg>();
     QVERIFY(!Shown(page->Effect(CLedDlg::kMain)));
     QCOMPARE(Values(page->Effect(CLedDlg::kLogo)), (std::vector<int32_t>{1, 2, 3, 0}));
     QCOMPARE(page->Effect(CLedDlg::kLogo)->Items(0)[2].text, GetText("tc_led_mode4"));
     page->Effect(CLedDlg::kLogo)->Choose(effect);
-    const LightingBlock& logo = h.Profile().logoLight;
+    const LightingBlock logo = h.Profile().logoLight;
     QCOMPARE(logo.mode, effect);
     QCOMPARE(logo.speed, 4);  // the sliders keep their values
     QCOMPARE(logo.brightness, 7);
@@ -209,7 +210,7 @@ void LedPageTest::theLogoEffectShowsItsOwnControls()
     QCOMPARE(Shown(page->Brightness(CLedDlg::kLogo)), brightnessShown);
     QCOMPARE(Shown(page->Speed(CLedDlg::kLogo)), speedShown);
     QCOMPARE(Shown(page->Result()), colourShown);
-    QCOMPARE(Requests(h.port), (Requested{{0x02, 1}}));
+    QCOMPARE(Requests(h), (Requested{{0x02, 1}}));
     if (speedShown) {
         QTest::mouseClick(page->Speed(CLedDlg::kLogo), Qt::LeftButton, {}, QPoint(258, 5));
         QCOMPARE(h.Profile().logoLight.speed, 5);  // five steps
@@ -219,7 +220,7 @@ void LedPageTest::theLogoEffectShowsItsOwnControls()
 void LedPageTest::colourFieldsPresetsAndTheGradient()
 {
     PageHarness h(kStrix);
-    h.Profile().mainLight = {1, 0, 6, Rgb(0, 10, 20), {}};
+    h.Prepare([](ProfileRecord& p, int&) { p.mainLight = {1, 0, 6, Rgb(0, 10, 20), {}}; });
     const auto page = h.Make<CLedDlg>();
     QLineEdit* red = page->ColourField(0);
     QCOMPARE(page->ColourField(1)->text(), QStringLiteral("10"));
@@ -228,15 +229,15 @@ void LedPageTest::colourFieldsPresetsAndTheGradient()
     QCOMPARE(red->text(), QStringLiteral("255"));
     QCOMPARE(h.Profile().mainLight.colour, Rgb(255, 10, 20));
     QCOMPARE(page->Result()->Colour(), Rgb(255, 10, 20));
-    QCOMPARE(h.port.posted.size(), size_t(3));  // "3", "30", "300" each
-    QCOMPARE(Requests(h.port).back(), std::make_pair(uint32_t(0x02), uint32_t(2)));
+    QCOMPARE(h.Written().size(), size_t(3));  // "3", "30", "300" each
+    QCOMPARE(Requests(h).back(), std::make_pair(uint32_t(0x02), uint32_t(2)));
 
-    h.port.posted.clear();
+    h.ForgetWritten();
     const QRect cell = page->PresetRect(8);
     ClickOnPage(page.get(), cell.center());
     QCOMPARE(h.Profile().mainLight.colour, Rgb(46, 167, 224));
     QCOMPARE(page->ColourField(2)->text(), QStringLiteral("224"));
-    QCOMPARE(Requests(h.port), (Requested{{0x02, 2}}));
+    QCOMPARE(Requests(h), (Requested{{0x02, 2}}));
 
     const QRect gradient = page->GradientRect();
     ClickOnPage(page.get(), gradient.topLeft() + QPoint(20, 20));
@@ -270,8 +271,8 @@ void LedPageTest::aPresetCellTakesItsColourByEveryWayOfPressing()
     InstallSkinAccessibility();
     for (const bool allowed : {true, false}) {
         PageHarness h(kStrix);
-        h.Profile().mainLight = {1, 0, 6, Rgb(0, 10, 20), {}};
-        h.port.allowChanges = allowed;
+        h.Prepare([](ProfileRecord& p, int&) { p.mainLight = {1, 0, 6, Rgb(0, 10, 20), {}}; });
+        h.Mouse().SetLinked(allowed);
         const auto page = h.Make<CLedDlg>();
         QVERIFY(Activated(page.get()));
         CColourCell* pressed = page->Preset(cell);
@@ -289,7 +290,7 @@ void LedPageTest::aPresetCellTakesItsColourByEveryWayOfPressing()
         QTRY_COMPARE(h.Profile().mainLight.colour, allowed ? colour : Rgb(0, 10, 20));
         QCOMPARE(page->Result()->Colour(), h.Profile().mainLight.colour);
         QCOMPARE(page->ColourField(0)->text(), QString::number(h.Profile().mainLight.colour & 0xFF));
-        QCOMPARE(Requests(h.port), (allowed ? Requested{{0x02, 2}} : Requested{}));
+        QCOMPARE(Requests(h), (allowed ? Requested{{0x02, 2}} : Requested{}));
     }
 }
 
@@ -313,7 +314,7 @@ void LedPageTest::theArrowKeysMoveAcrossThePresetGrid()
     QFETCH(QList<int>, keys);
     QFETCH(int, to);
     PageHarness h(kStrix);
-    h.Profile().mainLight = {1, 0, 6, Rgb(0, 10, 20), {}};
+    h.Prepare([](ProfileRecord& p, int&) { p.mainLight = {1, 0, 6, Rgb(0, 10, 20), {}}; });
     const auto page = h.Make<CLedDlg>();
     QVERIFY(Activated(page.get()));
     CColourCell* target = page->Preset(to);
@@ -323,7 +324,7 @@ void LedPageTest::theArrowKeysMoveAcrossThePresetGrid()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(QApplication::focusWidget(), target);
     QCOMPARE(h.Profile().mainLight.colour, Rgb(0, 10, 20));  // moving picks nothing
-    QVERIFY(h.port.posted.empty());
+    QVERIFY(h.Written().empty());
     // A cell reached by the keyboard shows its focus mark; one pressed by the mouse does not.
     const bool moved = !keys.isEmpty() && from != to;
     QCOMPARE(target->grab().toImage() != unfocused, moved);
@@ -334,7 +335,7 @@ void LedPageTest::theArrowKeysMoveAcrossThePresetGrid()
 void LedPageTest::theGradientPicksByKeyboard()
 {
     PageHarness h(kStrix);
-    h.Profile().mainLight = {1, 0, 6, Rgb(0, 10, 20), {}};
+    h.Prepare([](ProfileRecord& p, int&) { p.mainLight = {1, 0, 6, Rgb(0, 10, 20), {}}; });
     const auto page = h.Make<CLedDlg>();
     QVERIFY(Activated(page.get()));
     CColourGradient* gradient = page->Gradient();
@@ -353,10 +354,10 @@ void LedPageTest::theGradientPicksByKeyboard()
         QTest::keyClick(gradient, key);
     const QPoint mark = gradient->Mark();
     QVERIFY(mark.x() > start.x() && mark.y() < start.y());
-    QVERIFY(h.port.posted.empty());  // moving the mark picks nothing
+    QVERIFY(h.Written().empty());  // moving the mark picks nothing
     QTest::keyClick(gradient, Qt::Key_Space);
     QCOMPARE(h.Profile().mainLight.colour, colourAt(mark));
-    QCOMPARE(Requests(h.port), (Requested{{0x02, 2}}));
+    QCOMPARE(Requests(h), (Requested{{0x02, 2}}));
 
     // A click moves the mark too: Enter picks there again; the mark stays inside the picture.
     QTest::mouseClick(gradient, Qt::LeftButton, {}, QPoint(5, 150));
@@ -366,13 +367,13 @@ void LedPageTest::theGradientPicksByKeyboard()
     QCOMPARE(gradient->Mark(), QPoint(0, 150));
     QTest::keyClick(gradient, Qt::Key_Enter);
     QCOMPARE(h.Profile().mainLight.colour, colourAt(QPoint(0, 150)));
-    QCOMPARE(h.port.posted.size(), size_t(3));
+    QCOMPARE(h.Written().size(), size_t(3));
 }
 
 void LedPageTest::thePickersAreUsableOnlyWithTheColourControls()
 {
     PageHarness h(kStrix);
-    h.Profile().mainLight = {3, 8, 10, Rgb(0, 10, 20), {}};  // effect 3: no colour controls
+    h.Prepare([](ProfileRecord& p, int&) { p.mainLight = {3, 8, 10, Rgb(0, 10, 20), {}}; });  // effect 3: no colour controls
     const auto page = h.Make<CLedDlg>();
     QVERIFY(Activated(page.get()));
     std::vector<QWidget*> pickers{page->Gradient()};
@@ -402,7 +403,7 @@ void LedPageTest::presetsAndTheGradientSpeakToScreenReaders()
 {
     InstallSkinAccessibility();
     PageHarness h(kStrix);
-    h.Profile().mainLight = {1, 0, 6, Rgb(0, 10, 20), {}};
+    h.Prepare([](ProfileRecord& p, int&) { p.mainLight = {1, 0, 6, Rgb(0, 10, 20), {}}; });
     const auto page = h.Make<CLedDlg>();
     const std::pair<int, const char*> cells[] = {{0, "red"}, {1, "cyan"}, {6, "blue"}, {9, "purple"}, {10, "white"}};
     for (const auto& [index, colour] : cells) {
@@ -458,34 +459,33 @@ void LedPageTest::thePowerControlsUnderPidAndPid2_data()
 void LedPageTest::thePowerControlsUnderPidAndPid2()
 {
     QFETCH(bool, underPid);
-    PageHarness h(kStrix);
-    h.port.underPid = underPid;
-    h.Profile().lightOffMoving = 0;
+    PageHarness h(kStrix, underPid);
+    h.Prepare([](ProfileRecord& p, int&) { p.lightOffMoving = 0; });
     const auto page = h.Make<CLedDlg>();
     QCOMPARE(page->LightOffBox()->Disabled(), underPid);
     QCOMPARE(page->SleepSelector()->Disabled(), underPid);
     QTest::mouseClick(page->LightOffBox(), Qt::LeftButton);
     QCOMPARE(h.Profile().lightOffMoving, underPid ? 0 : 1);
     QCOMPARE(page->LightOffBox()->isChecked(), !underPid);
-    QCOMPARE(Requests(h.port), (underPid ? Requested{} : Requested{{0x10000, 0}}));
+    QCOMPARE(Requests(h), (underPid ? Requested{} : Requested{{0x10000, 0}}));
     if (!underPid) {
         page->SleepSelector()->Choose(600);
         QCOMPARE(h.Profile().sleepTime, 600);
-        QCOMPARE(Requests(h.port).back(), std::make_pair(uint32_t(0x4000), uint32_t(0)));
+        QCOMPARE(Requests(h).back(), std::make_pair(uint32_t(0x4000), uint32_t(0)));
     }
 }
 
 void LedPageTest::aLockedLightingKeepsTheChangeAndSendsNothing()
 {
     PageHarness h(kStrix);
-    h.port.lightingLocked = true;
+    h.Mouse().SetLightingLocked(true);
     const auto page = h.Make<CLedDlg>();
     page->Effect(CLedDlg::kMain)->Choose(2);
     QCOMPARE(h.Profile().mainLight.mode, 2);
-    QVERIFY(h.port.posted.empty());
+    QVERIFY(h.Written().empty());
     QCOMPARE(page->Effect(CLedDlg::kMain)->SelectedValue(), 2);
 
-    h.port.allowChanges = false;  // refused: the selector goes back to what the profile holds
+    h.Mouse().SetLinked(false);  // refused: the selector goes back to what the profile holds
     page->Effect(CLedDlg::kMain)->Choose(5);
     QCOMPARE(h.Profile().mainLight.mode, 2);
     QCOMPARE(page->Effect(CLedDlg::kMain)->SelectedValue(), 2);
@@ -495,13 +495,13 @@ void LedPageTest::whatTheMouseReportsIsShown()
 {
     PageHarness h(kStrix);
     const auto page = h.Make<CLedDlg>();
-    h.Profile().mainLight = {5, 2, 9, Rgb(1, 2, 3), {}};
+    h.Prepare([](ProfileRecord& p, int&) { p.mainLight = {5, 2, 9, Rgb(1, 2, 3), {}}; });
     emit h.port.lightingChanged();
     QCOMPARE(page->Effect(CLedDlg::kMain)->SelectedValue(), 5);
     QCOMPARE(page->Brightness(CLedDlg::kMain)->Value(), 9);
     QCOMPARE(page->Speed(CLedDlg::kMain)->Value(), 2);
     QCOMPARE(page->Result()->Colour(), Rgb(1, 2, 3));
-    QVERIFY(h.port.posted.empty());
+    QVERIFY(h.Written().empty());
 }
 
 void LedPageTest::badValuesAreShownClampedAndNeverWrittenBack()
@@ -509,16 +509,18 @@ void LedPageTest::badValuesAreShownClampedAndNeverWrittenBack()
     PageHarness h(kStrix);
     h.device.ShowLogoEffect = 1;
     Config().opt.LedOpt[1] = {50, -3, 7};  // effect 2: speed 50, brightness -3
-    ProfileRecord& p = h.Profile();
-    p.mainLight = {9, 99, -1, 0x7FFFFFFF, {}};
-    p.logoLight = {7, -4, 40, 0, {}};
-    p.sleepTime = 7;
-    p.lightOffMoving = 3;
-    const ProfileRecord before = p;
+    h.Prepare([](ProfileRecord& p, int&) {
+        p.mainLight = {9, 99, -1, 0x7FFFFFFF, {}};
+        p.logoLight = {7, -4, 40, 0, {}};
+        p.sleepTime = 7;
+        p.lightOffMoving = 3;
+    });
+    const ProfileRecord before = h.Profile();
     const auto page = h.Make<CLedDlg>();
     page->RefreshFromProfile();
-    QVERIFY(h.port.posted.empty());
-    QCOMPARE(std::memcmp(&before, &h.Profile(), sizeof before), 0);
+    QVERIFY(h.Written().empty());
+    const ProfileRecord after = h.Profile();
+    QCOMPARE(std::memcmp(&before, &after, sizeof before), 0);
     QCOMPARE(page->Effect(CLedDlg::kMain)->SelectedIndex(), -1);
     QCOMPARE(page->SleepSelector()->SelectedIndex(), -1);
     QVERIFY(page->LightOffBox()->isChecked());
@@ -529,7 +531,7 @@ void LedPageTest::badValuesAreShownClampedAndNeverWrittenBack()
     QVERIFY(Shown(page->Speed(CLedDlg::kMain)));
     QCOMPARE(page->Speed(CLedDlg::kMain)->Value(), 10);
     QCOMPARE(page->SpeedLabel()->Text(), QStringLiteral("10"));
-    QCOMPARE(Requests(h.port), (Requested{{0x02, 2}}));
+    QCOMPARE(Requests(h), (Requested{{0x02, 2}}));
 }
 
 QTEST_MAIN(LedPageTest)

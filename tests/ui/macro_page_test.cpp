@@ -11,7 +11,7 @@
 #include "ui/controls/macro_tree_model.h"
 #include "ui/controls/png_btn.h"
 #include "ui/controls/tree_ctrl_ex.h"
-#include "ui/fake_device_port.h"
+#include "ui/page_fixture.h"
 #include "ui/dialogs/key_vk.h"
 #include "ui/pages/macro_page.h"
 #include "ui/dialogs/move_dlg.h"
@@ -114,8 +114,7 @@ private:
     CMacroDlg& Page();
     MacroTreeItem* Item(const QString& text, MacroTreeItem* parent = nullptr);
 
-    std::unique_ptr<UiFixture> fixture_;
-    std::unique_ptr<FakeDevicePort> port_;
+    std::unique_ptr<PageHarness> h_;
     std::unique_ptr<PageContext> context_;
     std::unique_ptr<CMacroDlg> page_;
     Answers answers_;
@@ -125,7 +124,7 @@ private:
 
 void MacroPageTest::init()
 {
-    fixture_ = std::make_unique<UiFixture>();
+    h_ = std::make_unique<PageHarness>();
     Macros().Clear();
     ForgetMacroFiles();
     SetTimeStampIdPause(std::chrono::milliseconds(1));
@@ -136,9 +135,7 @@ void MacroPageTest::init()
         return m;
     }());
     LoadMacroLibrary();
-    port_ = std::make_unique<FakeDevicePort>();
-    port_->device = &Config().devices[0];
-    context_ = std::make_unique<PageContext>(PageContext{*port_, Options(), Texts(), QRect(0, 0, 1024, 530), QFont(),
+    context_ = std::make_unique<PageContext>(PageContext{h_->port, Options(), Texts(), QRect(0, 0, 1024, 530), QFont(),
                                                          {}, {}, {}, {}, [this] { ++macrosChanged_; }});
     answers_ = Answers{};
     macrosChanged_ = 0;
@@ -149,11 +146,10 @@ void MacroPageTest::cleanup()
 {
     page_.reset();
     context_.reset();
-    port_.reset();
+    h_.reset();
     Macros().Clear();
     ForgetMacroFiles();
     SetTimeStampIdPause(std::chrono::milliseconds(20));
-    fixture_.reset();
 }
 
 CMacroDlg& MacroPageTest::Page()
@@ -260,7 +256,7 @@ void MacroPageTest::whileRecordingOtherCommandsAndLeavingAreRefused()
 
 void MacroPageTest::savingNormalisesWritesAndAsksForTheKeys()
 {
-    port_->profile->Key[0][2] = KeyAssignment{kFunMacro, 3, kJumpId, {}, 0, 0};
+    h_->Prepare([](ProfileRecord& p, int&) { p.Key[0][2] = KeyAssignment{kFunMacro, 3, kJumpId, {}, 0, 0}; });
     CMacroDlg& page = Page();
     page.SelectTreeItem(Item("Jump"));
     QCOMPARE(page.Rows(), (EventRows{{kRowPress, 0x20}, {kRowDelay, 40}, {kRowRelease, 0x20}}));
@@ -289,9 +285,10 @@ void MacroPageTest::savingNormalisesWritesAndAsksForTheKeys()
     QCOMPARE(int(press.code), 0x41);
     QCOMPARE(int(press.delay), 30);
     QCOMPARE(Macros().FindById(kJumpId)->flags, 0u);
-    QCOMPARE(port_->posted.size(), size_t(1));
-    QCOMPARE(port_->posted[0].flags, apply::kKeys);
-    QCOMPARE(port_->posted[0].data, apply::kAll);
+    const std::vector<ApplyRequest> written = h_->Written();
+    QCOMPARE(written.size(), size_t(1));
+    QCOMPARE(written[0].flags, apply::kKeys);
+    QCOMPARE(written[0].data, apply::kAll);
 }
 
 void MacroPageTest::repeatCountIsKeptInRange_data()
@@ -427,14 +424,14 @@ void MacroPageTest::newRenameAndDeleteWithTheirMessages()
 void MacroPageTest::deletingAMacroResetsTheKeysThatUsedIt()
 {
     const KeyAssignment macroKey{kFunMacro, 3, kJumpId, {}, 0, 0};
-    port_->profile->Key[0][2] = macroKey;
+    h_->Prepare([&macroKey](ProfileRecord& p, int&) { p.Key[0][2] = macroKey; });
     CMacroDlg& page = Page();
     page.SelectTreeItem(Item("Jump"));
     page.RunMenuCommand(CMacroDlg::kMenuDelete);
     QVERIFY(!Macros().Contains(kJumpId));
-    QCOMPARE(port_->profile->Key[0][2], port_->device->KeyTables[0][2]);
+    QCOMPARE(h_->Profile().Key[0][2], h_->device.KeyTables[0][2]);
     // The reset is a correction; the window has the keys written once it hears of the change.
-    QVERIFY(port_->posted.empty());
+    QVERIFY(h_->Written().empty());
     QCOMPARE(macrosChanged_, 1);
 }
 
@@ -480,9 +477,9 @@ void MacroPageTest::pickerReturnsAMacroAndRefusesAFolder()
     tree->SelectItem(games);
     picker.OnOk();
     QCOMPARE(picker.Result(), std::optional<int>());
-    QCOMPARE(fixture_->Messages().size(), size_t(1));
-    QCOMPARE(fixture_->Messages()[0].caption, QStringLiteral("Tips"));
-    QCOMPARE(fixture_->Messages()[0].text, GetText("tc_macro_msg1"));
+    QCOMPARE(h_->fixture.Messages().size(), size_t(1));
+    QCOMPARE(h_->fixture.Messages()[0].caption, QStringLiteral("Tips"));
+    QCOMPARE(h_->fixture.Messages()[0].text, GetText("tc_macro_msg1"));
     tree->SelectItem(tree->FindTopLevel(QStringLiteral("Jump")));
     picker.OnOk();
     QCOMPARE(picker.Result(), std::optional<int>(int(kJumpId)));

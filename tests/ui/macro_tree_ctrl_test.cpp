@@ -1,6 +1,7 @@
 // The owner-drawn tree of the macro page: which mouse presses and keys it reports, the walk,
 // the folder depth and dragging a macro onto a folder (which the page turns into a move of its
 // file).
+#include "app/configuration.h"
 #include "macro/macro_commands.h"
 #include "macro/macro_file.h"
 #include "macro/macro_files.h"

@@ -471,21 +471,31 @@ void MainWindowTest::changedMacrosHaveTheKeysWritten()
 
 void MainWindowTest::restoreDefaultsRunsBehindTheProgressDialog()
 {
-    FakeDevicePort session;
-    CZorvanDlg window(session, false, kTitle);
+    const auto session = EmulatedPort();
+    QVERIFY(session);
+    QSignalSpy read(session.get(), &DevicePort::profileRead);
+    CZorvanDlg window(*session, false, kTitle);
     QVERIFY(window.Init());
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() >= 1 && !session->Reading(), 10000);
     window.ShowMainWindow();
-    CloseNextModal(CMsgDlg::kOk);  // confirms tc_msg5; the mouse's reset ends the progress dialog
+    // The mouse's reset is a write with progress; its end closes the progress dialog.
+    QSignalSpy resets(session.get(), &DevicePort::progressEnded);
+    CloseNextModal(CMsgDlg::kOk);  // confirms tc_msg5
     window.RestoreDefaults();
-    QCOMPARE(session.resets, 1);
+    QTRY_COMPARE(resets.count(), 1);
 
     CloseNextModal(CMsgDlg::kClosed);  // tc_msg5 not confirmed
     window.RestoreDefaults();
-    QCOMPARE(session.resets, 1);
+    QTest::qWait(200);
+    QCOMPARE(resets.count(), 1);
 
-    session.allowChanges = false;  // refused (the editor shows why): nothing is asked
+    session->Backend().EmulatedMouse()->SetLinked(false);  // refused (the editor shows why): nothing is asked
+    const size_t shown = fixture_->Messages().size();
     window.RestoreDefaults();
-    QCOMPARE(session.resets, 1);
+    QCOMPARE(fixture_->Messages().size(), shown + 1);
+    QCOMPARE(fixture_->Messages().back().text, GetText("tc_msg10"));
+    QTest::qWait(200);
+    QCOMPARE(resets.count(), 1);
 }
 
 void MainWindowTest::exitSavesTheStoreAndTellsTheMouse()

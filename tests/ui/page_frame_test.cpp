@@ -130,25 +130,29 @@ void PageFrameTest::aPageThatRefusesToBeLeftKeepsTheWindowOnIt()
 
 void PageFrameTest::thePageContextReachesTheWindowAndTheSession()
 {
-    FakeDevicePort session;
-    session.device = &Config().devices[0];
-    CZorvanDlg window(session, false, kTitle, PagesWithProbe());
+    const auto session = EmulatedPort();
+    QVERIFY(session);
+    QSignalSpy read(session.get(), &DevicePort::profileRead);
+    CZorvanDlg window(*session, false, kTitle, PagesWithProbe());
     QVERIFY(window.Init());
+    QTRY_VERIFY_WITH_TIMEOUT(read.count() >= 1 && !session->Reading(), 10000);
     window.ShowMainWindow();
     window.SwitchPage(CZorvanDlg::kMacroPage);
     auto* probe = dynamic_cast<ProbePage*>(window.PageAt(CZorvanDlg::kMacroPage));
     QVERIFY(probe);
     const PageContext& context = probe->Given();
-    QCOMPARE(&context.port, static_cast<DevicePort*>(&session));
-    QCOMPARE(context.Device(), session.device);
+    QCOMPARE(&context.port, static_cast<DevicePort*>(session.get()));
+    QCOMPARE(context.Device(), &Config().devices[0]);
     QCOMPARE(probe->geometry(), context.area);
     QCOMPARE(context.Text("tc_page3"), GetText("tc_page3"));
 
     context.switchPage(CZorvanDlg::kLightingPage);
     QCOMPARE(window.CurrentPage(), int(CZorvanDlg::kLightingPage));
+    // The mouse's reset is a write with progress.
+    QSignalSpy resets(session.get(), &DevicePort::progressEnded);
     CloseNextModal(CMsgDlg::kOk);  // confirms tc_msg5
     context.restoreDefaults();
-    QCOMPARE(session.resets, 1);
+    QTRY_COMPARE(resets.count(), 1);
 }
 
 void PageFrameTest::exportAndImportThroughTheContextReachTheMouse()

@@ -1,10 +1,9 @@
 // The one editing path as the pages see it (DevicePort): each change runs on the real session
-// over the emulated mouse, checked by the mouse's EEPROM bytes, and on the tests' fake port,
-// which must end the same way (the widget tests stand on it).
+// over the emulated mouse and is checked by the mouse's EEPROM bytes and the message the user
+// is told.
 #include "app/configuration.h"
 #include "device/emulated/mouse_firmware.h"
 #include "profile/rules/profile_edits.h"
-#include "ui/fake_device_port.h"
 #include "ui/live_device_port.h"
 #include "ui/ui_fixture.h"
 
@@ -31,8 +30,8 @@ struct ChangeCase {
     ChangeResult result;
     // The profile holds the change (checked unless the change was refused).
     std::function<bool(const ProfileRecord&)> holdsChange;
-    // The request posted, and the bytes it writes at `address` of the active profile; without a
-    // request the bytes there stay as they were.
+    // The request written, and the bytes it writes at `address` of the active profile; without
+    // a request the bytes there stay as they were.
     std::optional<ApplyRequest> request;
     int address;
     Bytes written;
@@ -113,24 +112,6 @@ std::optional<ChangeOutcome> Change(DevicePort& port, const ChangeCase& c, const
     return result;
 }
 
-// The real session over the emulated mouse, after its take-over and first read; null when
-// that does not happen.
-std::unique_ptr<LiveDevicePort> StartLive()
-{
-    auto live = EmulatedPort();
-    if (!live)
-        return nullptr;
-    QSignalSpy read(live.get(), &DevicePort::profileRead);
-    int devices = -1;
-    live->CountDevices([&devices](int found) { devices = found; });
-    if (!QTest::qWaitFor([&] { return devices >= 0; }, 10000) || devices <= 0)
-        return nullptr;
-    live->Start();
-    if (!QTest::qWaitFor([&] { return read.count() >= 1 && !live->Reading(); }, 10000))
-        return nullptr;
-    return live;
-}
-
 std::optional<ChangeOutcome> Switch(DevicePort& port, int index)
 {
     std::optional<ChangeOutcome> result;
@@ -145,20 +126,20 @@ std::optional<ChangeOutcome> Switch(DevicePort& port, int index)
 class SettingsChangeTest : public QObject {
     Q_OBJECT
 private slots:
-    void aChangeEndsAlikeOnTheMouseAndOnTheFake_data();
-    void aChangeEndsAlikeOnTheMouseAndOnTheFake();
-    void aProfileSwitchEndsAlikeOnTheMouseAndOnTheFake_data();
-    void aProfileSwitchEndsAlikeOnTheMouseAndOnTheFake();
+    void aChangeEndsOnTheMouseAsItsOutcomeSays_data();
+    void aChangeEndsOnTheMouseAsItsOutcomeSays();
+    void aProfileSwitchEndsOnTheMouseAsItsOutcomeSays_data();
+    void aProfileSwitchEndsOnTheMouseAsItsOutcomeSays();
 };
 
-void SettingsChangeTest::aChangeEndsAlikeOnTheMouseAndOnTheFake_data()
+void SettingsChangeTest::aChangeEndsOnTheMouseAsItsOutcomeSays_data()
 {
     QTest::addColumn<int>("row");
     for (size_t i = 0; i < std::size(kCases); ++i)
         QTest::newRow(kCases[i].name) << int(i);
 }
 
-void SettingsChangeTest::aChangeEndsAlikeOnTheMouseAndOnTheFake()
+void SettingsChangeTest::aChangeEndsOnTheMouseAsItsOutcomeSays()
 {
     QFETCH(int, row);
     const ChangeCase& c = kCases[size_t(row)];
@@ -166,7 +147,8 @@ void SettingsChangeTest::aChangeEndsAlikeOnTheMouseAndOnTheFake()
     if (c.situation == Situation::kApplyNowOff)
         Config().opt.ApplyNow = 0;
 
-    const auto live = StartLive();
+    std::vector<ApplyRequest> written;  // outlives the session that fills it
+    const auto live = StartedEmulatedPort();
     QVERIFY(live && live->CurrentDevice() && live->CurrentProfile());
     MouseFirmware* mouse = live->Backend().EmulatedMouse();
     const DeviceDescription device = *live->CurrentDevice();
@@ -176,6 +158,8 @@ void SettingsChangeTest::aChangeEndsAlikeOnTheMouseAndOnTheFake()
     const Bytes before = mouse->Memory(active, c.address, length);
     mouse->SetLightingLocked(c.situation == Situation::kLightingLocked);
     mouse->SetLinked(c.situation != Situation::kUnlinked);
+    QObject::connect(&live->Session(), &DeviceSession::requestWritten,
+                     [&written](const ApplyRequest& request) { written.push_back(request); });
 
     const std::optional<ChangeOutcome> onMouse = Change(*live, c, device);
     QVERIFY(onMouse.has_value());
@@ -192,25 +176,14 @@ void SettingsChangeTest::aChangeEndsAlikeOnTheMouseAndOnTheFake()
     QCOMPARE(onMouse->message.has_value(), c.result != ChangeResult::kMade);
     if (onMouse->message)
         QCOMPARE(fixture.Messages().front().text, onMouse->message->text);
-
-    // The fake, from the same profile of the same model.
-    FakeDevicePort fake;
-    fake.device = &device;
-    fake.profile = start;
-    fake.allowChanges = c.situation != Situation::kUnlinked;
-    fake.lightingLocked = c.situation == Situation::kLightingLocked;
-    const std::optional<ChangeOutcome> onFake = Change(fake, c, device);
-    QVERIFY(onFake.has_value());
-    QCOMPARE(int(onFake->result), int(c.result));
-    QVERIFY(SameRecord(*fake.profile, afterMouse));
-    QCOMPARE(fake.posted.size(), size_t(c.request ? 1 : 0));
+    QCOMPARE(written.size(), size_t(c.request ? 1 : 0));
     if (c.request) {
-        QCOMPARE(fake.posted[0].flags, c.request->flags);
-        QCOMPARE(fake.posted[0].data, c.request->data);
+        QCOMPARE(written[0].flags, c.request->flags);
+        QCOMPARE(written[0].data, c.request->data);
     }
 }
 
-void SettingsChangeTest::aProfileSwitchEndsAlikeOnTheMouseAndOnTheFake_data()
+void SettingsChangeTest::aProfileSwitchEndsOnTheMouseAsItsOutcomeSays_data()
 {
     QTest::addColumn<bool>("linked");
     QTest::addColumn<int>("result");
@@ -218,12 +191,12 @@ void SettingsChangeTest::aProfileSwitchEndsAlikeOnTheMouseAndOnTheFake_data()
     QTest::newRow("refused by the settings-change check") << false << int(ChangeResult::kRefused);
 }
 
-void SettingsChangeTest::aProfileSwitchEndsAlikeOnTheMouseAndOnTheFake()
+void SettingsChangeTest::aProfileSwitchEndsOnTheMouseAsItsOutcomeSays()
 {
     QFETCH(bool, linked);
     QFETCH(int, result);
     UiFixture fixture;
-    const auto live = StartLive();
+    const auto live = StartedEmulatedPort();
     QVERIFY(live);
     MouseFirmware* mouse = live->Backend().EmulatedMouse();
     const int before = mouse->State().activeProfile;
@@ -241,13 +214,6 @@ void SettingsChangeTest::aProfileSwitchEndsAlikeOnTheMouseAndOnTheFake()
         QTRY_VERIFY_WITH_TIMEOUT(read.count() >= 1 && !live->Reading(), 10000);
         QCOMPARE(live->CurrentProfileIndex(), target);
     }
-
-    FakeDevicePort fake;
-    fake.allowChanges = linked;
-    const std::optional<ChangeOutcome> onFake = Switch(fake, target);
-    QVERIFY(onFake.has_value());
-    QCOMPARE(int(onFake->result), result);
-    QCOMPARE(fake.selected, made ? std::vector<int>{target} : std::vector<int>{});
 }
 
 QTEST_MAIN(SettingsChangeTest)

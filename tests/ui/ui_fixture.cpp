@@ -3,6 +3,7 @@
 #include "app/configuration.h"
 #include "app/log.h"
 #include "app/paths.h"
+#include "profile/io/profile_pauses.h"
 #include "skin/display_scale.h"
 #include "text/language_texts.h"
 #include "ui/zorvan_dlg.h"
@@ -10,7 +11,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +23,7 @@ UiFixture::UiFixture() : messages_(std::make_unique<MessageCollector>())
 {
     SetFourK(false);
     SetPictureRatio(1.0);
+    Pauses() = ProfilePauses{};  // the mouse's own; a started emulated port shortens them
     Paths().appDir = BuildAppDir();
     Paths().dataDir = DataDir();
     Config() = Configuration{};
@@ -55,15 +59,56 @@ QString UiFixture::UseSkinCopy()
     return to;
 }
 
-std::unique_ptr<LiveDevicePort> EmulatedPort()
+std::unique_ptr<LiveDevicePort> EmulatedPort(BackendChoice choice)
 {
-    BackendChoice choice;
     choice.emulate = true;
     QString error;
     auto port = LiveDevicePort::Create(choice, &error);
     if (!port)
         qWarning("%s", qPrintable(error));
     return port;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;  // wakes the loop for a condition that no event announces
+    tick.start(5);
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+std::unique_ptr<LiveDevicePort> StartedEmulatedPort(BackendChoice choice)
+{
+    auto live = EmulatedPort(std::move(choice));
+    if (!live)
+        return nullptr;
+    // The emulated mouse answers within a millisecond: the protocol's pauses would only make the
+    // tests wait.
+    using namespace std::chrono_literals;
+    live->Session().timing.takeOverMs = 1;
+    ExchangeTiming& exchanges = live->Session().Link().timing;
+    exchanges.pauseBeforeWait = 0ms;
+    exchanges.readPiecePause = 0ms;
+    exchanges.sendRetryPause = 1ms;
+    DiscoveryTiming& search = live->Discovery().timing;
+    search.notifyOpenPause = 10ms;
+    search.identifyShortPause = 10ms;
+    Pauses() = ProfilePauses{0ms, 0ms, 0ms, 0ms, 10ms};
+    QSignalSpy read(live.get(), &DevicePort::profileRead);
+    int devices = -1;
+    live->CountDevices([&devices](int found) { devices = found; });
+    if (!WaitUntil([&] { return devices >= 0; }) || devices <= 0)
+        return nullptr;
+    live->Start();
+    if (!WaitUntil([&] { return read.count() >= 1 && !live->Reading(); }))
+        return nullptr;
+    return live;
 }
 
 bool ShowStartedWindow(CZorvanDlg& window)

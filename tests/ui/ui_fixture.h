@@ -36,7 +36,14 @@ private:
 
 // The real device session over a fresh emulated mouse (not yet started); null, with the
 // failure logged as a test warning, when it cannot be made.
-std::unique_ptr<LiveDevicePort> EmulatedPort();
+std::unique_ptr<LiveDevicePort> EmulatedPort(BackendChoice choice = {});
+// Runs the event loop until `done`, waking as soon as an event comes (QTest::qWaitFor sleeps
+// 10 ms between its looks, which adds up over the session's many hops): false on time-out.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// The real session over a fresh emulated mouse, started with the protocol's pauses shortened
+// (the emulated mouse answers within a millisecond): the mouse found, taken over and its active profile
+// read; null when that does not happen.
+std::unique_ptr<LiveDevicePort> StartedEmulatedPort(BackendChoice choice = {});
 
 // Asks the started window to show and waits until it is on the screen: with the real session
 // it shows once the device search has let the program run and the initialisation wait is over.

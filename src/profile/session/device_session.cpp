@@ -76,6 +76,8 @@ DeviceSession::DeviceSession(DeviceTable& table, CUSBDriver& link, DeviceNotifie
         }
         if (failure)
             PostToThread(this, [this, failure] { emit notice(failure->caption, failure->text); });
+        else
+            PostToThread(this, [this, request] { emit requestWritten(request); });
         if (request.flags & apply::kProgress)
             PostToThread(this, [this] { emit progressEnded(); });
     });

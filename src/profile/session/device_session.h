@@ -188,6 +188,8 @@ signals:
     void dpiLightingChanged();
     // ChangesPending() changed.
     void pendingChanged();
+    // The apply worker wrote `request` to the mouse, in the order the requests were posted.
+    void requestWritten(const zorvan::ApplyRequest& request);
 
 private:
     void AddPending(const ApplyRequest& request);
