@@ -1,7 +1,7 @@
-// The DPI and performance page over the real session with an emulated mouse: level count, separate X/Y, typed DPI
-// values, the DPI light sliders, the polling rate from the mouse, models without DPI controls,
-// profiles with values out of range, drags, refusals, the older layout's pointer settings and
-// the desktop's mouse settings program.
+// The DPI and performance page over the real session with an emulated mouse: level count,
+// separate X/Y, typed DPI values, the DPI light sliders, the polling rate from the mouse, models
+// without DPI controls, profiles with values out of range, drags, refusals, the older layout's
+// pointer settings and the desktop's mouse settings program.
 #include "app/configuration.h"
 #include "profile/session/profile_state.h"
 #include "ui/controls/combo_btn.h"

@@ -1,7 +1,7 @@
-// The key assignment page over the real session with an emulated mouse: keys by the model, the function
-// menu and where it opens, picks through the editing path (guard, key-set switch, details
-// dialogs), the fire key dialog, the debounce control, the profile selector, and what a bad
-// configuration or profile does to it.
+// The key assignment page over the real session with an emulated mouse: keys by the model, the
+// function menu and where it opens, picks through the editing path (guard, key-set switch,
+// details dialogs), the fire key dialog, the debounce control, the profile selector, and what a
+// bad configuration or profile does to it.
 #include "app/configuration.h"
 #include "app/value_ranges.h"
 #include "macro/macro_library.h"

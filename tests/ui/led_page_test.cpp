@@ -1,8 +1,8 @@
 // The lighting page over the real session with an emulated mouse: the main effect list and
-// LedMask, effect defaults and the controls each effect shows, the logo zone, colour fields, presets and the gradient,
-// the preset cells and the gradient by keyboard and for screen readers, the sleep list, the
-// power controls under PID and PID2, the lighting lock, what the mouse reports, and bad values
-// from cfg.ini or the profile.
+// LedMask, effect defaults and the controls each effect shows, the logo zone, colour fields,
+// presets and the gradient, the preset cells and the gradient by keyboard and for screen
+// readers, the sleep list, the power controls under PID and PID2, the lighting lock, what the
+// mouse reports, and bad values from cfg.ini or the profile.
 #include "app/configuration.h"
 #include "ui/controls/color_btn.h"
 #include "ui/controls/colour_cell.h"
