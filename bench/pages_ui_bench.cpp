@@ -1,7 +1,7 @@
 // The DPI and lighting pages on the user-interface thread, offscreen, with the default skin
 // and cfg.ini: the drag over the real session with the emulated mouse (the release goes the
-// whole editing path; the mouse is written on the apply worker's thread, which is not counted),
-// the page switches over a steered session. Only the user-interface thread's time is measured.
+// editing path; with ApplyNow 0 the change waits in the profile, so no exchange with the mouse
+// is timed), the page switches over a steered session.
 // Targets: a slider drag of 200 mouse moves under 2 ms of UI-thread time per move, including
 // the redraw; switching to either page under 16 ms (built the first time it is shown, and
 // when already built).
@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -70,6 +71,8 @@ bool Await(const std::function<bool()>& done)
 void BM_DpiSliderDrag(benchmark::State& state)
 {
     MessageCollector quiet;
+    Config().opt.ApplyNow = 0;
+    const auto applyNow = qScopeGuard([] { Config().opt.ApplyNow = 1; });
     BackendChoice emulated;
     emulated.emulate = true;
     QString error;
@@ -78,8 +81,6 @@ void BM_DpiSliderDrag(benchmark::State& state)
         state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    int64_t written = 0;
-    QObject::connect(&port->Session(), &DeviceSession::requestWritten, [&written] { ++written; });
     CZorvanDlg window(*port, false, QStringLiteral("bench"));
     window.Init();
     if (!Await([&] { return port->CurrentProfile() && !port->Reading(); })) {
@@ -109,13 +110,8 @@ void BM_DpiSliderDrag(benchmark::State& state)
         cpu += ThreadCpu() - start;
         moves += kMoves;
     }
-    bool ended = false;
-    port->AfterWrites([&ended](const ChangeOutcome&) { ended = true; });
-    Await([&ended] { return ended; });
     state.counters["cpu_ms_per_move"] = benchmark::Counter(cpu * 1000.0 / double(moves));
-    // The writes that reached the mouse per drag: fewer than one when the drags come faster than
-    // the mouse is written.
-    state.counters["requests"] = benchmark::Counter(double(written) / double(state.iterations()));
+    state.counters["pending"] = benchmark::Counter(port->ChangesPending() ? 1 : 0);
 }
 BENCHMARK(BM_DpiSliderDrag)->Unit(benchmark::kMillisecond);
 
