@@ -81,9 +81,13 @@ void BM_DpiSliderDrag(benchmark::State& state)
         state.SkipWithError(error.toUtf8().constData());
         return;
     }
+    // The local store's profile is there before the mouse is found: the drag starts once the
+    // session has taken the mouse over and read its profile, as a user's would.
+    bool read = false;
+    QObject::connect(port.get(), &DevicePort::profileRead, [&read] { read = true; });
     CZorvanDlg window(*port, false, QStringLiteral("bench"));
     window.Init();
-    if (!Await([&] { return port->CurrentProfile() && !port->Reading(); })) {
+    if (!Await([&] { return read && !port->Reading(); })) {
         state.SkipWithError("the emulated mouse was not read");
         return;
     }
