@@ -3,16 +3,20 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
 file(GLOB ui_test_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
-set(ui_test_support ${CMAKE_CURRENT_LIST_DIR}/ui_fixture.h ${CMAKE_CURRENT_LIST_DIR}/ui_fixture.cpp
+# The fixtures are compiled once, for every widget test.
+add_library(zorvan_ui_test_support STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ui_fixture.h ${CMAKE_CURRENT_LIST_DIR}/ui_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fake_device_port.h
   ${CMAKE_CURRENT_LIST_DIR}/page_fixture.h ${CMAKE_CURRENT_LIST_DIR}/page_fixture.cpp)
+target_include_directories(zorvan_ui_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(zorvan_ui_test_support PUBLIC zorvan_ui Qt6::Test zorvan_sanitizers PRIVATE zorvan_warnings)
+target_compile_definitions(zorvan_ui_test_support PUBLIC ZORVAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+set_target_properties(zorvan_ui_test_support PROPERTIES AUTOMOC ON)
 
 function(zorvan_ui_test name)
   cmake_parse_arguments(T "" "" "SOURCES" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${ui_test_support})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE zorvan_ui Qt6::Test zorvan_warnings zorvan_sanitizers)
-  target_compile_definitions(${name} PRIVATE ZORVAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE zorvan_ui_test_support zorvan_warnings)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   add_dependencies(${name} zorvan zorvan_skin_pictures zorvan_data)
 endfunction()
