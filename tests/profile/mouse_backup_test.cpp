@@ -341,13 +341,7 @@ TEST_F(WholeMouse, TheApplyWorkerChecksTheRequestsThatAskForIt)
         messages_.emplace();
         ApplyWorker worker{Profiles()};
         std::atomic<int> result{-1};
-        worker.SetDoneCallback(
-            [&result](const ApplyRequest&, const std::optional<ShownMessage>& failure) {
-                result = failure ? 0 : 1;
-                if (failure)
-                    ShowMessage(failure->caption, failure->text);  // as the window shows it
-            });
-        worker.Start(Link());
+        StartWorker(worker, result);
         Mouse().TakeRequests();
         if (c.forget)
             Mouse().Firmware().InjectFault(FaultKind::kForgetWrite, 1);

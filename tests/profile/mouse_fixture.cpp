@@ -154,6 +154,16 @@ void MouseTest::ShortenAnswerWait()
     Link().timing.answerWait = std::chrono::milliseconds(60);
 }
 
+void MouseTest::StartWorker(ApplyWorker& worker, std::atomic<int>& result)
+{
+    worker.SetDoneCallback([&result](const ApplyRequest&, const std::optional<ShownMessage>& failure) {
+        result = failure ? 0 : 1;
+        if (failure)
+            ShowMessage(failure->caption, failure->text);
+    });
+    worker.Start(Link());
+}
+
 bool MouseTest::Shown(const QString& text) const
 {
     for (const ShownMessage& m : messages_->Messages()) {

@@ -10,10 +10,12 @@
 #include "device/reply_queue.h"
 #include "device/thread_set.h"
 #include "device/usb_driver.h"
+#include "profile/io/apply_worker.h"
 #include "profile/session/profile_state.h"
 #include "profile_fixture.h"
 #include "support/test_support.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -77,6 +79,9 @@ protected:
     ProfileState& Profiles() { return profiles_; }
     // The answer wait shortened, so lost answers cost little test time.
     void ShortenAnswerWait();
+    // Starts `worker` over the mouse as the session runs it: how each request ended goes to
+    // `result` (0 failed, 1 made), and a failure is shown as the window shows it.
+    void StartWorker(ApplyWorker& worker, std::atomic<int>& result);
 
     bool Shown(const QString& text) const;
 

@@ -70,13 +70,7 @@ protected:
     {
         ApplyWorker worker{Profiles()};
         std::atomic<int> result{-1};
-        worker.SetDoneCallback(
-            [&result](const ApplyRequest&, const std::optional<ShownMessage>& failure) {
-                result = failure ? 0 : 1;
-                if (failure)
-                    ShowMessage(failure->caption, failure->text);  // as the window shows it
-            });
-        worker.Start(Link());
+        StartWorker(worker, result);
         worker.Post(kWholeProfile, apply::kAll);
         EXPECT_TRUE(worker.WaitIdle(60s));
         worker.Stop();
