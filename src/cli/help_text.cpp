@@ -35,6 +35,17 @@ constexpr const char* kExitStatus =
     "written, a check failed); 2 usage error (unknown command or option, a missing or wrong "
     "argument), reported before the mouse is touched.";
 
+constexpr const char* kOneOwner =
+    "One program talks to a mouse at a time. While the zorvan window runs, it owns the mouse: a "
+    "command that needs the mouse borrows it from the window, which first finishes the write or "
+    "read under way and lets go of the mouse; the command then works alone, prints what it prints "
+    "when the window does not run, and gives the mouse back when it ends, whereupon the window reads "
+    "the mouse again and shows what the command changed. Commands started meanwhile have the mouse "
+    "in turn. Without a window, a command waits up to five seconds for another command that has the "
+    "mouse, then fails naming it. The lock is a file in $XDG_RUNTIME_DIR; with --emulate=FILE the "
+    "mouse is the one kept in FILE, so zorvanctl --emulate=FILE and the window started with "
+    "ZORVAN_EMULATE=FILE share it.";
+
 constexpr const char* kNumbers =
     "Numbers are decimal, or hexadecimal with 0x. Keys count 1..16, DPI levels 1..8, on-board "
     "profiles 1..4; colours are written RRGGBB.";
@@ -179,6 +190,7 @@ QString ManPage()
         if (!command.details.isEmpty())
             man += QStringLiteral(".IP\n.nf\n%1\n.fi\n").arg(Roff(command.details));
     }
+    man += QStringLiteral(".SH THE RUNNING WINDOW\n%1\n").arg(Roff(QLatin1String(kOneOwner)));
     man += QStringLiteral(".SH EXIT STATUS\n%1\n").arg(Roff(QLatin1String(kExitStatus)));
     man += QStringLiteral(".SH SEE ALSO\n.BR zorvan (1)\n");
     return man;

@@ -2,6 +2,7 @@
 
 #include "app/configuration.h"
 #include "device/eeprom_map.h"
+#include "device/mouse_lending.h"
 #include "profile/records/factory_image.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 
 namespace zorvan::cli {
@@ -16,6 +18,53 @@ namespace {
 
 // Requests the emulated mice of this run received, counted when each goes.
 int emulatorRequests = 0;
+
+// How long a command waits for another command that has the mouse, and for the window to let
+// go of it (it first finishes the write or read under way).
+constexpr int kOtherCommandWaitMs = 5000;
+constexpr int kLendWaitMs = 30000;
+constexpr int kLockRetryMs = 50;
+
+QString HolderText(const MouseHolder& holder)
+{
+    return QStringLiteral("%1 (process %2)").arg(holder.program).arg(holder.pid);
+}
+
+// Takes the mouse's lock, borrowing the mouse from the window that holds it; the loan in
+// `loan`. A command that borrowed the mouse names the window in its own note, so the commands
+// that come meanwhile queue at the window and have the mouse in turn. kOk, or the failure
+// printed.
+int TakeMouse(CliContext& ctx, MouseLock& lock, std::unique_ptr<QLocalSocket>& loan)
+{
+    MouseHolder me{QCoreApplication::applicationPid(), QStringLiteral("zorvanctl"), {}};
+    QElapsedTimer clock;
+    clock.start();
+    bool asked = false;
+    std::optional<MouseHolder> holder;
+    while (!lock.TryAcquire(me)) {
+        holder = lock.Holder();
+        if (holder && !holder->lendSocket.isEmpty() && !asked) {
+            asked = true;
+            QString why;
+            loan = BorrowMouse(holder->lendSocket, kLendWaitMs, &why);
+            if (loan) {
+                me.lendSocket = holder->lendSocket;
+                clock.restart();
+                continue;
+            }
+            // A command that borrowed from a window since gone ends all the same: wait for it.
+            if (holder->program != QStringLiteral("zorvan"))
+                continue;
+            return ctx.Fail(
+                QStringLiteral("the mouse is in use by %1, which did not lend it: %2").arg(HolderText(*holder), why));
+        }
+        if (clock.elapsed() > kOtherCommandWaitMs)
+            return ctx.Fail(QStringLiteral("the mouse is in use by %1; try again when it has finished")
+                                .arg(holder ? HolderText(*holder) : QStringLiteral("another program")));
+        QThread::msleep(kLockRetryMs);
+    }
+    return kOk;
+}
 
 }  // namespace
 
@@ -29,6 +78,10 @@ std::unique_ptr<MouseAccess> MouseAccess::Open(CliContext& ctx, int& exitCode)
         exitCode = ctx.UsageError(QStringLiteral("--pid2 chooses the emulated mouse's product id; it needs --emulate"));
         return nullptr;
     }
+    auto lock = std::make_unique<MouseLock>(ctx.emulate, ctx.emulateFile);
+    std::unique_ptr<QLocalSocket> loan;
+    if (exitCode = TakeMouse(ctx, *lock, loan); exitCode != kOk)
+        return nullptr;
     BackendChoice choice;
     choice.emulate = ctx.emulate;
     choice.stateFile = ctx.emulateFile;
@@ -41,11 +94,12 @@ std::unique_ptr<MouseAccess> MouseAccess::Open(CliContext& ctx, int& exitCode)
         return nullptr;
     }
     exitCode = kOk;
-    return std::unique_ptr<MouseAccess>(new MouseAccess(ctx, std::move(backend)));
+    return std::unique_ptr<MouseAccess>(new MouseAccess(ctx, std::move(lock), std::move(loan), std::move(backend)));
 }
 
-MouseAccess::MouseAccess(CliContext& ctx, std::unique_ptr<DeviceBackend> backend)
-    : ctx_(ctx), stack_(std::move(backend))
+MouseAccess::MouseAccess(CliContext& ctx, std::unique_ptr<MouseLock> lock, std::unique_ptr<QLocalSocket> loan,
+                         std::unique_ptr<DeviceBackend> backend)
+    : ctx_(ctx), loan_(std::move(loan)), lock_(std::move(lock)), stack_(std::move(backend))
 {
     using namespace std::chrono_literals;
     DiscoveryTiming& timing = stack_.Discovery().timing;

@@ -1,10 +1,15 @@
 #pragma once
 // The mouse for one zorvanctl command: the backend the options choose (the emulated mouse with
 // its state file, or the system's devices), the search, and the device link to the identified
-// mouse. Threads are joined and the emulated mouse's state is saved when it goes.
+// mouse. The command owns the mouse meanwhile: it holds the mouse's lock, borrowed from the
+// running window when the window has it. Threads are joined and the emulated mouse's state is
+// saved when it goes.
 #include "cli/cli.h"
 
+#include "device/mouse_lock.h"
 #include "profile/session/device_stack.h"
+
+#include <QLocalSocket>
 
 #include <cstdint>
 #include <memory>
@@ -48,9 +53,13 @@ public:
     DeviceNotifier& Notifier() { return stack_.Notifier(); }
 
 private:
-    MouseAccess(CliContext& ctx, std::unique_ptr<DeviceBackend> backend);
+    MouseAccess(CliContext& ctx, std::unique_ptr<MouseLock> lock, std::unique_ptr<QLocalSocket> loan,
+                std::unique_ptr<DeviceBackend> backend);
 
     CliContext& ctx_;
+    // Released after the stack has gone: the lock, then the loan, which gives the mouse back.
+    std::unique_ptr<QLocalSocket> loan_;
+    std::unique_ptr<MouseLock> lock_;
     DeviceStack stack_;
 };
 

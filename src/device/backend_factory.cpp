@@ -100,6 +100,14 @@ DeviceBackend::DeviceBackend(std::unique_ptr<HidBackend> hid, EmulatedBus* bus, 
 {
 }
 
+LendableHid& DeviceBackend::MakeLendable()
+{
+    auto lendable = std::make_unique<LendableHid>(std::move(hid_));
+    LendableHid& made = *lendable;
+    hid_ = std::move(lendable);
+    return made;
+}
+
 bool DeviceBackend::SaveState(QString* error)
 {
     if (bus_ == nullptr || stateFile_.isEmpty())

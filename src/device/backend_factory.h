@@ -7,6 +7,7 @@
 #include "device/eeprom_map.h"
 #include "device/emulated/emulated_bus.h"
 #include "device/hid_transport.h"
+#include "device/lendable_hid.h"
 
 #include <QString>
 
@@ -42,6 +43,9 @@ public:
     DeviceBackend(std::unique_ptr<HidBackend> hid, EmulatedBus* bus, QString stateFile);
 
     HidBackend& Hid() { return *hid_; }
+    // Puts a LendableHid over the HID backend, before any stack is built on it; the window
+    // lends its mouse through it.
+    LendableHid& MakeLendable();
     // The emulated bus and its mouse; null for real devices.
     EmulatedBus* Emulator() { return bus_; }
     MouseFirmware* EmulatedMouse() { return bus_ ? &bus_->Mouse(0) : nullptr; }

@@ -11,11 +11,15 @@ std::unique_ptr<LiveDevicePort> LiveDevicePort::Create(const BackendChoice& choi
     std::unique_ptr<DeviceBackend> backend = CreateDeviceBackend(choice, &BuildFactoryImages, error);
     if (!backend)
         return nullptr;
-    return std::unique_ptr<LiveDevicePort>(new LiveDevicePort(std::move(backend)));
+    LendableHid& hid = backend->MakeLendable();
+    return std::unique_ptr<LiveDevicePort>(new LiveDevicePort(std::move(backend), hid));
 }
 
-LiveDevicePort::LiveDevicePort(std::unique_ptr<DeviceBackend> backend)
-    : stack_(std::move(backend)), session_(&stack_.OpenSession()), editor_(&stack_.Editor())
+LiveDevicePort::LiveDevicePort(std::unique_ptr<DeviceBackend> backend, LendableHid& hid)
+    : stack_(std::move(backend)),
+      session_(&stack_.OpenSession()),
+      editor_(&stack_.Editor()),
+      lender_(stack_.Backend(), hid, *session_)
 {
     DeviceBackend& b = stack_.Backend();
     if (MouseFirmware* mouse = b.EmulatedMouse(); mouse && !b.StateFile().isEmpty())
@@ -48,7 +52,8 @@ LiveDevicePort::~LiveDevicePort()
     follower_.reset();
     stack_.Close();
     QString error;
-    if (!stack_.Backend().SaveState(&error))
+    // A mouse lent out is the borrower's to save.
+    if (!lender_.Lent() && !stack_.Backend().SaveState(&error))
         Log("Emulated mouse state not saved: %s", error.toUtf8().constData());
 }
 

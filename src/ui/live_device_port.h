@@ -3,6 +3,7 @@
 // ZORVAN_EMULATE asks for it), the device table, link, discovery and the DeviceSession that
 // ties them together, seen through DevicePort.
 #include "device/emulated/state_file_follower.h"
+#include "ui/mouse_lender.h"
 #include "profile/session/device_stack.h"
 #include "ui/device_port.h"
 
@@ -73,7 +74,7 @@ public:
     DeviceSession& Session() { return *session_; }
 
 private:
-    explicit LiveDevicePort(std::unique_ptr<DeviceBackend> backend);
+    LiveDevicePort(std::unique_ptr<DeviceBackend> backend, LendableHid& hid);
 
     // Shows what an outcome says, then hands it on.
     static ChangeOutcome Shown(const ChangeOutcome& outcome);
@@ -87,6 +88,8 @@ private:
     SettingsEditor* editor_;
     // With an emulated mouse kept in a state file: what zorvanctl changes of its world.
     std::unique_ptr<StateFileFollower> follower_;
+    // The window owns the mouse and lends it to zorvanctl commands.
+    MouseLender lender_;
 };
 
 }  // namespace zorvan

@@ -4,6 +4,10 @@
 
 #include <QJsonArray>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace zorvan {
@@ -44,6 +48,21 @@ TEST(WatchCommand, WithoutAMouseItFailsInsteadOfWaiting)
     const CliResult result = cli.Run({"watch", "30"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("no supported mouse found"))) << result.err.toStdString();
+}
+
+TEST(WatchCommand, HoldsTheMouseAnotherCommandWaitsThenSaysWho)
+{
+    ZorvanctlRunner cli;
+    ASSERT_EQ(cli.Run({"read"}).exitCode, 0);
+    std::future<CliResult> watching = std::async(std::launch::async, [&] { return cli.Run({"watch", "8"}); });
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const CliResult other = cli.Run({"read"});
+    EXPECT_EQ(other.exitCode, 1);
+    EXPECT_TRUE(other.err.startsWith(QStringLiteral("zorvanctl: the mouse is in use by zorvanctl (process ")))
+        << other.err.toStdString();
+    EXPECT_TRUE(other.err.endsWith(QStringLiteral("); try again when it has finished\n"))) << other.err.toStdString();
+    EXPECT_EQ(watching.get().exitCode, 0);
+    EXPECT_EQ(cli.Run({"read"}).exitCode, 0) << "the mouse is free once the watch has ended";
 }
 
 }  // namespace

@@ -408,10 +408,12 @@ class Journey:
         argv = [os.path.join(self.bin_dir, "zorvanctl"), "--app-dir", app_dir or self.app,
                 "--data-dir", data_dir or os.path.join(self.root, "cli-data"),
                 f"--emulate={state or self.state}", *(["--pid2"] if self.pid2 else []), *map(str, args)]
-        # A home of its own: its log stays out of the window's.
+        # A home of its own: its log stays out of the window's. The user's runtime folder is
+        # the window's: a command on the window's mouse borrows it from the window.
         home = os.path.join(self.root, "cli-home")
         os.makedirs(home, exist_ok=True)
-        result = subprocess.run(argv, capture_output=True, text=True, env=dict(os.environ, HOME=home))
+        result = subprocess.run(argv, capture_output=True, text=True,
+                                env=dict(os.environ, HOME=home, XDG_RUNTIME_DIR=os.path.join(self.home, "run")))
         if check and result.returncode != 0:
             raise JourneyFailed(f"zorvanctl {' '.join(map(str, args))} failed ({result.returncode}): "
                                 f"{result.stderr.strip()}")
