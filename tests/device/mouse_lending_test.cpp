@@ -162,63 +162,70 @@ struct Borrower {
         }
     }
 
+    // Runs the event loop until the holder answered; empty when it did not in time.
+    QString Answer()
+    {
+        std::future<QString> answer = answered.get_future();
+        if (!RunUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000))
+            return {};
+        return answer.get();
+    }
+
     std::promise<QString> answered;
     std::promise<void> done;
     bool hungUp = false;
     std::thread thread;
 };
 
-TEST(MouseLendingTest, BorrowersHaveTheMouseInTurnThenItGoesBack)
+// A holder listening for borrowers.
+class MouseLendingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        ASSERT_TRUE(server_.Listen(path_));
+    }
+
+    QTemporaryDir folder_;
+    const QString path_ = folder_.filePath(QStringLiteral("lend"));
+    MouseLendServer server_;
+};
+
+TEST_F(MouseLendingTest, BorrowersHaveTheMouseInTurnThenItGoesBack)
 {
-    App();
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("lend"));
-    MouseLendServer server;
-    ASSERT_TRUE(server.Listen(path));
     int asked = 0;
     int returned = 0;
-    QObject::connect(&server, &MouseLendServer::lendRequested, [&] {
+    QObject::connect(&server_, &MouseLendServer::lendRequested, [&] {
         ++asked;
-        server.Lent();
+        server_.Lent();
     });
-    QObject::connect(&server, &MouseLendServer::returned, [&] { ++returned; });
+    QObject::connect(&server_, &MouseLendServer::returned, [&] { ++returned; });
 
-    Borrower first(path);
-    std::future<QString> firstAnswer = first.answered.get_future();
-    ASSERT_TRUE(RunUntil([&] { return asked == 1; }, 5000));
-    ASSERT_TRUE(RunUntil([&] { return firstAnswer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
-    EXPECT_EQ(firstAnswer.get(), QStringLiteral("lent"));
+    Borrower first(path_);
+    EXPECT_EQ(first.Answer(), QStringLiteral("lent"));
+    EXPECT_EQ(asked, 1);
 
-    Borrower second(path);
-    std::future<QString> secondAnswer = second.answered.get_future();
+    Borrower second(path_);
     RunUntil([] { return false; }, 200);
     EXPECT_EQ(asked, 1) << "the second waits while the first has the mouse";
 
     first.HangUp();
     ASSERT_TRUE(RunUntil([&] { return asked == 2; }, 5000));
     EXPECT_EQ(returned, 0) << "the mouse goes from the first borrower to the second";
-    ASSERT_TRUE(RunUntil([&] { return secondAnswer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
-    EXPECT_EQ(secondAnswer.get(), QStringLiteral("lent"));
+    EXPECT_EQ(second.Answer(), QStringLiteral("lent"));
 
     second.HangUp();
     EXPECT_TRUE(RunUntil([&] { return returned == 1; }, 5000));
 }
 
-TEST(MouseLendingTest, ARefusalReachesTheBorrowerWithItsReason)
+TEST_F(MouseLendingTest, ARefusalReachesTheBorrowerWithItsReason)
 {
-    App();
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("lend"));
-    MouseLendServer server;
-    ASSERT_TRUE(server.Listen(path));
-    QObject::connect(&server, &MouseLendServer::lendRequested, [&] { server.Refuse(QStringLiteral("busy writing")); });
-    Borrower borrower(path);
-    std::future<QString> answer = borrower.answered.get_future();
-    ASSERT_TRUE(RunUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
-    EXPECT_EQ(answer.get(), QStringLiteral("busy writing"));
+    QObject::connect(&server_, &MouseLendServer::lendRequested, [&] { server_.Refuse(QStringLiteral("busy writing")); });
+    Borrower borrower(path_);
+    EXPECT_EQ(borrower.Answer(), QStringLiteral("busy writing"));
 
     QString why;
-    EXPECT_FALSE(BorrowMouse(folder.filePath(QStringLiteral("nobody")), 500, &why));
+    EXPECT_FALSE(BorrowMouse(folder_.filePath(QStringLiteral("nobody")), 500, &why));
     EXPECT_TRUE(why.startsWith(QStringLiteral("it does not answer"))) << why.toStdString();
 }
 
