@@ -1,7 +1,7 @@
 // zorvanctl cfg-check: the data initialisation of start-up on a given cfg.ini, with every
 // message it would show collected in order.
 #include "cli/cli.h"
-#include "cli/json_records.h"
+#include "profile/records/record_json.h"
 
 #include "app/configuration.h"
 #include "app/message_box.h"

@@ -44,7 +44,11 @@ constexpr const char* kOneOwner =
     "in turn. Without a window, a command waits up to five seconds for another command that has the "
     "mouse, then fails naming it. The lock is a file in $XDG_RUNTIME_DIR; with --emulate=FILE the "
     "mouse is the one kept in FILE, so zorvanctl --emulate=FILE and the window started with "
-    "ZORVAN_EMULATE=FILE share it.";
+    "ZORVAN_EMULATE=FILE share it. The window is also on the session bus as org.zorvan.Zorvan, "
+    "object /org/zorvan/Mouse, interface org.zorvan.Mouse1: the mouse's model, battery, active "
+    "profile and DPI level, the profile as the JSON of read --json (GetProfile), and the switch of "
+    "the active profile (SetActiveProfile), e.g. busctl --user call org.zorvan.Zorvan "
+    "/org/zorvan/Mouse org.zorvan.Mouse1 SetActiveProfile i 2.";
 
 constexpr const char* kNumbers =
     "Numbers are decimal, or hexadecimal with 0x. Keys count 1..16, DPI levels 1..8, on-board "

@@ -1,7 +1,7 @@
 #include "cli/mouse_command.h"
 
 #include "app/configuration.h"
-#include "cli/json_profile.h"
+#include "profile/records/profile_json.h"
 #include "cli/key_functions.h"
 #include "cli/model_check.h"
 #include "macro/macro_library.h"

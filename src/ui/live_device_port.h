@@ -72,6 +72,7 @@ public:
     DeviceBackend& Backend() { return stack_.Backend(); }
     DeviceDiscovery& Discovery() { return stack_.Discovery(); }
     DeviceSession& Session() { return *session_; }
+    SettingsEditor& Editor() { return *editor_; }
 
 private:
     LiveDevicePort(std::unique_ptr<DeviceBackend> backend, LendableHid& hid);

@@ -14,6 +14,7 @@
 #include "ui/freed_memory.h"
 #include "ui/gui_messages.h"
 #include "ui/live_device_port.h"
+#include "ui/mouse_bus_service.h"
 #include "ui/single_instance.h"
 #include "ui/zorvan_dlg.h"
 
@@ -93,11 +94,14 @@ bool CZorvanApp::InitInstance(int& exitCode)
 int CZorvanApp::Run()
 {
     QString error;
-    session_ = LiveDevicePort::Create(BackendChoiceFromEnvironment(), &error);
-    if (!session_) {
+    std::unique_ptr<LiveDevicePort> live = LiveDevicePort::Create(BackendChoiceFromEnvironment(), &error);
+    if (!live) {
         ShowMessage(QStringLiteral("Error"), error);
         return 1;
     }
+    bus_ = std::make_unique<MouseBusService>(live->Session(), live->Editor());
+    bus_->Register();
+    session_ = std::move(live);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         DecidePictureRatio(screen->devicePixelRatio());
         DecideTextScale(screen->logicalDotsPerInchY(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());
@@ -121,6 +125,7 @@ int CZorvanApp::Run()
     const int code = QApplication::exec();
     exitRequests_.reset();
     window_.reset();
+    bus_.reset();
     session_.reset();
     return code;
 }

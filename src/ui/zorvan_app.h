@@ -10,6 +10,7 @@ namespace zorvan {
 class CZorvanDlg;
 class DevicePort;
 class ExitRequests;
+class MouseBusService;
 class SingleInstance;
 
 class CZorvanApp {
@@ -40,6 +41,8 @@ private:
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<ExitRequests> exitRequests_;
     std::unique_ptr<DevicePort> session_;
+    // The session on the user's session bus.
+    std::unique_ptr<MouseBusService> bus_;
     std::unique_ptr<CZorvanDlg> window_;
 };
 

@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import layout as L  # noqa: E402
 import keyboard  # noqa: E402,F401  (registers its journeys)
 import one_owner  # noqa: E402,F401  (registers its journeys)
+import session_bus  # noqa: E402,F401  (registers its journeys)
 import screen_reader  # noqa: E402,F401  (registers its journeys)
 from driver import CLOSE_BUTTON, DIALOGS, JOURNEYS, expect, expect_equal, journey, run, wait_for  # noqa: E402
 

@@ -23,6 +23,7 @@ files=(
   share/zorvan/appico.ico
   share/applications/zorvan.desktop
   share/metainfo/org.zorvan.Zorvan.metainfo.xml
+  share/dbus-1/interfaces/org.zorvan.Mouse1.xml
   share/man/man1/zorvanctl.1
   share/bash-completion/completions/zorvanctl
   lib/udev/rules.d/70-zorvan.rules

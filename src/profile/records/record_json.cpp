@@ -1,6 +1,6 @@
-#include "cli/json_records.h"
+#include "profile/records/record_json.h"
 
-namespace zorvan::cli {
+namespace zorvan {
 
 QJsonObject KeyToJson(const KeyAssignment& key)
 {
@@ -29,4 +29,4 @@ QJsonArray PointToJson(const Point& p)
     return QJsonArray{p.x, p.y};
 }
 
-}  // namespace zorvan::cli
+}  // namespace zorvan

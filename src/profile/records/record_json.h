@@ -1,13 +1,13 @@
 #pragma once
-// JSON forms of the records, as zorvanctl prints them: field names of the records, plain
-// integers, colours as the stored integer.
+// JSON forms of the records, as zorvanctl and the D-Bus interface give them: field names of the
+// records, plain integers, colours as the stored integer.
 #include "app/geometry.h"
 #include "app/key_assignment.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace zorvan::cli {
+namespace zorvan {
 
 QJsonObject KeyToJson(const KeyAssignment& key);
 QJsonArray KeySetToJson(const KeyAssignment (&keys)[kKeysPerSet]);
@@ -23,4 +23,4 @@ QJsonArray IntsToJson(const Container& values)
     return array;
 }
 
-}  // namespace zorvan::cli
+}  // namespace zorvan

@@ -1,11 +1,11 @@
-#include "cli/json_profile.h"
+#include "profile/records/profile_json.h"
 
-#include "cli/json_records.h"
+#include "profile/records/record_json.h"
 
 #include <QJsonArray>
 #include <QString>
 
-namespace zorvan::cli {
+namespace zorvan {
 namespace {
 
 QJsonObject LightToJson(const LightingBlock& light)
@@ -66,4 +66,4 @@ QJsonObject ReadResultToJson(int profileIndex, int currentDpiLevel, const Profil
                        {QStringLiteral("record"), ProfileToJson(profile)}};
 }
 
-}  // namespace zorvan::cli
+}  // namespace zorvan
