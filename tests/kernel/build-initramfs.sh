@@ -1,7 +1,7 @@
 #!/bin/sh
 # Packs the kernel test's initramfs: static busybox, the hid, hid-generic and uhid modules of
-# kernel KVER, zorvanctl with the product data, the uhid mouse and the hidraw listing (debug
-# information stripped), their shared libraries (found with ldd, copied to the same paths) and
+# kernel KVER, zorvanctl with the product data (and the window, see below), the uhid mouse and
+# the hidraw listing (debug information stripped), their shared libraries (found with ldd, copied to the same paths) and
 # iconv's modules, init and the test script.
 # Usage: build-initramfs.sh BUILD_DIR OUTPUT KVER
 set -eu
@@ -22,8 +22,18 @@ cp -R "$SRC/data/." "$ROOT/app/"
 cp "$BUILD/bin/zorvanctl" "$ROOT/app/"
 cp "$BUILD/tools/zorvan-uhid-mouse" "$BUILD/tools/zorvan-hidraw-list" "$ROOT/tools/"
 programs="$ROOT/app/zorvanctl $ROOT/tools/zorvan-uhid-mouse $ROOT/tools/zorvan-hidraw-list"
+# With ZORVAN_VM_WINDOW=1 the window too, on Qt's offscreen platform, whose plugin is found where
+# Qt was built to look.
+if [ "${ZORVAN_VM_WINDOW:-0}" = 1 ]; then
+  offscreen=$(find /usr/lib -path '*/qt6/plugins/platforms/libqoffscreen.so' | head -n 1)
+  [ -n "$offscreen" ] || { echo "build-initramfs: Qt's offscreen platform plugin is missing"; exit 1; }
+  mkdir -p "$ROOT$(dirname "$offscreen")"
+  cp "$offscreen" "$ROOT$offscreen"
+  cp "$BUILD/bin/zorvan" "$ROOT/app/"
+  programs="$programs $ROOT/app/zorvan $ROOT$offscreen"
+fi
 strip --strip-debug $programs
-for lib in $(ldd $programs | grep -o '/[^ ]*\.so[^ ]*' | sort -u); do
+for lib in $(ldd $programs | grep -o '/[^ :]*\.so[^ :]*' | sort -u); do
   mkdir -p "$ROOT$(dirname "$lib")"
   cp -L "$lib" "$ROOT$lib"
 done

@@ -53,9 +53,12 @@ fi
 [ -s "$VMLINUX" ] && KERNEL=$VMLINUX
 
 "$HERE/build-initramfs.sh" "$BUILD" "$WORK/initramfs.cpio" "$KVER" || { echo "kernel test: initramfs failed"; exit 1; }
-# One small machine without network; the kernel's console is the log.
+# One small machine without network; the kernel's console is the log. The window's rounds
+# (ZORVAN_VM_WINDOW=1) take longer: each read beside it is followed by the window's own.
+VM_SECONDS=180
+[ "${ZORVAN_VM_WINDOW:-0}" = 1 ] && VM_SECONDS=420
 boot() {
-  timeout 180 qemu-system-x86_64 -accel tcg -m 512 -smp 1 -nographic -no-reboot -nic none \
+  timeout "$VM_SECONDS" qemu-system-x86_64 -accel tcg -m 512 -smp 1 -nographic -no-reboot -nic none \
     -kernel "$1" -initrd "$WORK/initramfs.cpio" \
     -append "console=ttyS0 quiet panic=-1" > "$WORK/vm.log" 2>&1
 }
@@ -73,6 +76,6 @@ if grep -q '^kernel-test: PASS' "$WORK/vm.log"; then
   echo "kernel test: PASS in $seconds s (kernel $KVER, qemu without KVM)"
   exit 0
 fi
-[ $qemu -eq 124 ] && echo "kernel test: the VM did not end within 180 s"
+[ $qemu -eq 124 ] && echo "kernel test: the VM did not end within $VM_SECONDS s"
 echo "kernel test: FAIL in $seconds s; the whole console is in $WORK/vm.log"
 exit 1

@@ -10,4 +10,10 @@ if(NOT ZORVAN_ASAN AND NOT ZORVAN_TSAN AND NOT ZORVAN_FUZZ)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-vm.sh ${PROJECT_BINARY_DIR})
   set_tests_properties(kernel.uhid_mouse_in_vm PROPERTIES
     SKIP_RETURN_CODE 77 RUN_SERIAL TRUE TIMEOUT 240)
+  # The same with the window running offscreen beside zorvanctl's reads, 20 rounds. Disabled
+  # until it passes in the VM: the window does not come up there yet within the VM's time.
+  add_test(NAME kernel.window_beside_zorvanctl_in_vm
+    COMMAND ${CMAKE_COMMAND} -E env ZORVAN_VM_WINDOW=1 ${CMAKE_CURRENT_LIST_DIR}/run-vm.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(kernel.window_beside_zorvanctl_in_vm PROPERTIES
+    SKIP_RETURN_CODE 77 RUN_SERIAL TRUE TIMEOUT 480 DISABLED TRUE)
 endif()

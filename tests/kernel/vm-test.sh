@@ -21,7 +21,7 @@ step() {
 }
 fail() {
   echo "kernel-test: FAIL at step '$STEP': $* (last exit code ${RC:-none})"
-  for f in $MOUSE_LOG /tmp/out /tmp/err /tmp/watch.out /tmp/watch.err; do
+  for f in $MOUSE_LOG /tmp/out /tmp/err /tmp/watch.out /tmp/watch.err /tmp/window.out; do
     [ -s "$f" ] && { echo "---- $f"; tail -n 40 "$f"; }
   done
   exit 1
@@ -182,6 +182,39 @@ wait_for 20 '[ $(grep -c "profile 1 read" /tmp/watch.out) -ge 2 ]' || fail "the 
 kill $WATCH
 wait $WATCH 2>/dev/null
 cat /tmp/watch.out
+
+# Only in an image made with the window (ZORVAN_VM_WINDOW=1).
+if [ -x /app/zorvan ]; then
+  step "the window owns the mouse: commands beside it borrow it, read its true bytes and keep their change"
+  export XDG_RUNTIME_DIR=/tmp/run
+  mkdir -m 0700 -p $XDG_RUNTIME_DIR
+  run $ZC --json read || fail "the read before the window: $(cat /tmp/err)"
+  cp /tmp/out /tmp/true.json
+  QT_QPA_PLATFORM=offscreen /app/zorvan > /tmp/window.out 2>&1 &
+  WINDOW=$!
+  wait_for 60 'grep -qx zorvan $XDG_RUNTIME_DIR/zorvan-hid.lock' || fail "the window did not take the mouse"
+  round=1
+  while [ $round -le 20 ]; do
+    [ $round -eq 11 ] && {
+      run $ZC set rate 250 || fail "set rate beside the window: $(cat /tmp/err)"
+      run $ZC --json read || fail "the read after the change: $(cat /tmp/err)"
+      cp /tmp/out /tmp/true.json
+      grep -q '"polling_rate": 592' /tmp/true.json || fail "the change beside the window did not reach the mouse"
+    }
+    run $ZC --json read || fail "read $round beside the window: $(cat /tmp/err)"
+    same_json /tmp/true.json /tmp/out || fail "read $round beside the window differs from the mouse's bytes"
+    round=$((round + 1))
+  done
+  echo "kernel-test: $(now) s: 20 reads beside the window gave the mouse's bytes"
+  kill -TERM $WINDOW
+  wait_for 30 '! kill -0 $WINDOW' || {
+    for t in /proc/$WINDOW/task/*; do echo "thread $(cat $t/comm): $(cat $t/wchan) $(cut -d' ' -f3 $t/stat)"; done
+    fail "the window did not end on SIGTERM"
+  }
+  wait $WINDOW || fail "the window did not end cleanly"
+  run $ZC --json read || fail "the read after the window: $(cat /tmp/err)"
+  same_json /tmp/true.json /tmp/out || fail "the window put its older settings back"
+fi
 
 kill $MOUSE
 wait $MOUSE
