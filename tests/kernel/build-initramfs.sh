@@ -29,8 +29,13 @@ if [ "${ZORVAN_VM_WINDOW:-0}" = 1 ]; then
   [ -n "$offscreen" ] || { echo "build-initramfs: Qt's offscreen platform plugin is missing"; exit 1; }
   mkdir -p "$ROOT$(dirname "$offscreen")"
   cp "$offscreen" "$ROOT$offscreen"
+  # The skins' pictures and the icon are read through the image format plugins.
+  formats=$(dirname "$(dirname "$offscreen")")/imageformats
+  mkdir -p "$ROOT$formats"
+  cp "$formats"/*.so "$ROOT$formats/"
   cp "$BUILD/bin/zorvan" "$ROOT/app/"
-  programs="$programs $ROOT/app/zorvan $ROOT$offscreen"
+  cp -R "$BUILD/bin/skins" "$ROOT/app/"  # rendered by the build beside the programs
+  programs="$programs $ROOT/app/zorvan $ROOT$offscreen $(ls "$ROOT$formats"/*.so | tr '\n' ' ')"
 fi
 strip --strip-debug $programs
 for lib in $(ldd $programs | grep -o '/[^ :]*\.so[^ :]*' | sort -u); do

@@ -56,7 +56,7 @@ fi
 # One small machine without network; the kernel's console is the log. The window's rounds
 # (ZORVAN_VM_WINDOW=1) take longer: each read beside it is followed by the window's own.
 VM_SECONDS=180
-[ "${ZORVAN_VM_WINDOW:-0}" = 1 ] && VM_SECONDS=420
+[ "${ZORVAN_VM_WINDOW:-0}" = 1 ] && VM_SECONDS=300
 boot() {
   timeout "$VM_SECONDS" qemu-system-x86_64 -accel tcg -m 512 -smp 1 -nographic -no-reboot -nic none \
     -kernel "$1" -initrd "$WORK/initramfs.cpio" \

@@ -10,10 +10,10 @@ if(NOT ZORVAN_ASAN AND NOT ZORVAN_TSAN AND NOT ZORVAN_FUZZ)
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-vm.sh ${PROJECT_BINARY_DIR})
   set_tests_properties(kernel.uhid_mouse_in_vm PROPERTIES
     SKIP_RETURN_CODE 77 RUN_SERIAL TRUE TIMEOUT 240)
-  # The same with the window running offscreen beside zorvanctl's reads, 20 rounds. Disabled
-  # until it passes in the VM: the window does not come up there yet within the VM's time.
+  # The same, then the window running offscreen beside 20 of zorvanctl's reads and a change:
+  # every read gives the mouse's bytes, and the change outlives the window (about a minute).
   add_test(NAME kernel.window_beside_zorvanctl_in_vm
     COMMAND ${CMAKE_COMMAND} -E env ZORVAN_VM_WINDOW=1 ${CMAKE_CURRENT_LIST_DIR}/run-vm.sh ${PROJECT_BINARY_DIR})
   set_tests_properties(kernel.window_beside_zorvanctl_in_vm PROPERTIES
-    SKIP_RETURN_CODE 77 RUN_SERIAL TRUE TIMEOUT 480 DISABLED TRUE)
+    SKIP_RETURN_CODE 77 RUN_SERIAL TRUE TIMEOUT 360)
 endif()

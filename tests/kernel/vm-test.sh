@@ -190,7 +190,10 @@ if [ -x /app/zorvan ]; then
   mkdir -m 0700 -p $XDG_RUNTIME_DIR
   run $ZC --json read || fail "the read before the window: $(cat /tmp/err)"
   cp /tmp/out /tmp/true.json
-  QT_QPA_PLATFORM=offscreen /app/zorvan > /tmp/window.out 2>&1 &
+  # The window's own log, in a home of its own, tells what it did when a round fails.
+  sed -i 's/^Debug=0/Debug=2/' /app/cfg.ini
+  mkdir -p /tmp/window-home
+  HOME=/tmp/window-home QT_QPA_PLATFORM=offscreen /app/zorvan > /tmp/window.out 2>&1 &
   WINDOW=$!
   wait_for 60 'grep -qx zorvan $XDG_RUNTIME_DIR/zorvan-hid.lock' || fail "the window did not take the mouse"
   round=1
@@ -209,6 +212,7 @@ if [ -x /app/zorvan ]; then
   kill -TERM $WINDOW
   wait_for 30 '! kill -0 $WINDOW' || {
     for t in /proc/$WINDOW/task/*; do echo "thread $(cat $t/comm): $(cat $t/wchan) $(cut -d' ' -f3 $t/stat)"; done
+    tail -n 60 /tmp/window-home/.local/state/zorvan/Log.txt
     fail "the window did not end on SIGTERM"
   }
   wait $WINDOW || fail "the window did not end cleanly"
