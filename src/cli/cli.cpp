@@ -30,9 +30,14 @@ void CliContext::Print(const QString& line) const
     std::printf("%s\n", line.toUtf8().constData());
 }
 
-int CliContext::Fail(const QString& message) const
+void CliContext::Warn(const QString& message) const
 {
     std::fprintf(stderr, "zorvanctl: %s\n", message.toUtf8().constData());
+}
+
+int CliContext::Fail(const QString& message) const
+{
+    Warn(message);
     return kFailed;
 }
 

@@ -29,6 +29,8 @@ struct CliContext {
     void PrintJson(const QJsonObject& document) const;
     // One line on standard output.
     void Print(const QString& line) const;
+    // One line on standard error; the command goes on.
+    void Warn(const QString& message) const;
     // One line on standard error; returns kFailed.
     int Fail(const QString& message) const;
     // One line on standard error and where the command's help is; returns kUsage.

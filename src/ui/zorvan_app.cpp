@@ -11,6 +11,7 @@
 #include "macro/macro_library.h"
 #include "ui/controls/skin_accessibility.h"
 #include "ui/exit_requests.h"
+#include "ui/focus/app_profile_follower.h"
 #include "ui/freed_memory.h"
 #include "ui/gui_messages.h"
 #include "ui/live_device_port.h"
@@ -101,6 +102,8 @@ int CZorvanApp::Run()
     }
     bus_ = std::make_unique<MouseBusService>(live->Session(), live->Editor());
     bus_->Register();
+    follower_ = std::make_unique<AppProfileFollower>(live->Session(), live->Editor());
+    follower_->Start();
     session_ = std::move(live);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         DecidePictureRatio(screen->devicePixelRatio());
@@ -125,6 +128,7 @@ int CZorvanApp::Run()
     const int code = QApplication::exec();
     exitRequests_.reset();
     window_.reset();
+    follower_.reset();
     bus_.reset();
     session_.reset();
     return code;

@@ -10,6 +10,7 @@ namespace zorvan {
 class CZorvanDlg;
 class DevicePort;
 class ExitRequests;
+class AppProfileFollower;
 class MouseBusService;
 class SingleInstance;
 
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<DevicePort> session_;
     // The session on the user's session bus.
     std::unique_ptr<MouseBusService> bus_;
+    std::unique_ptr<AppProfileFollower> follower_;
     std::unique_ptr<CZorvanDlg> window_;
 };
 

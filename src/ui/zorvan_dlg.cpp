@@ -156,6 +156,10 @@ CZorvanDlg::CZorvanDlg(DevicePort& session, bool hasArguments, const QString& ti
     setFont(WindowFont(16, 400));
     chooseProfileFile = [this](bool save) { return ProfileFileDialog(this, save); };
     connect(&session_, &DevicePort::readStarted, this, [this] { QTimer::singleShot(0, this, &CZorvanDlg::ShowWaitMessage); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            QTimer::singleShot(0, this, &CZorvanDlg::ShowWaitMessage);
+    });
     connect(&session_, &DevicePort::profileRead, this, &CZorvanDlg::RefreshPagesFromProfile);
     connect(&session_, &DevicePort::deviceChanged, this, [this] {
         // The pages show the model's local profile at once; the mouse's own follows its read.
@@ -845,7 +849,10 @@ void CZorvanDlg::ImportProfile()
 
 void CZorvanDlg::ShowWaitMessage()
 {
-    if (!session_.Reading() || !isVisible())
+    // While another application is in front (the mouse switched its profile by itself, or the
+    // profile follows that application) the message would take the focus from it: it shows
+    // when the user comes back to the window during the read.
+    if (!session_.Reading() || !isVisible() || QGuiApplication::applicationState() != Qt::ApplicationActive)
         return;
     CMsgDlg::Wait(this, GetText("tc_msg12"), &session_, &DevicePort::readFinished,
                   [this] { return !session_.Reading(); });

@@ -80,6 +80,19 @@ class Desktop:
             time.sleep(0.1)
         raise RuntimeError("the tray host did not start")
 
+    def start_window_manager(self):
+        """openbox: a window manager that names the window in front (EWMH), as desktops do."""
+        self._spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                    env=self.environment({"HOME": self.home}))
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.environment(),
+                                    capture_output=True, text=True)
+            if "window id" in result.stdout:
+                return
+            time.sleep(0.1)
+        raise RuntimeError("the window manager did not start")
+
     def environment(self, extra=None):
         env = dict(os.environ)
         env.update(self.env)

@@ -521,6 +521,8 @@ class Reference:
 
 def expect_equal(actual, expected, what):
     if actual != expected:
+        if not isinstance(actual, str) or not isinstance(expected, str):
+            raise JourneyFailed(f"{what} differs: expected {expected!r}, found {actual!r}")
         import difflib
         diff = "\n".join(difflib.unified_diff(expected.splitlines(), actual.splitlines(), "expected", "actual",
                                               lineterm="", n=1))

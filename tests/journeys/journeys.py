@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import layout as L  # noqa: E402
 import keyboard  # noqa: E402,F401  (registers its journeys)
+import app_profiles  # noqa: E402,F401  (registers its journeys)
 import one_owner  # noqa: E402,F401  (registers its journeys)
 import session_bus  # noqa: E402,F401  (registers its journeys)
 import screen_reader  # noqa: E402,F401  (registers its journeys)

@@ -1,0 +1,97 @@
+"""Profiles that follow the application in front, on an X11 desktop with a real window manager."""
+
+import json
+import subprocess
+import time
+
+from driver import expect, expect_equal, journey, wait_for
+from one_owner import wait_taken_back
+
+# Three applications of Debian's x11-apps that take the focus, each a window class of its own.
+APPLICATIONS = {"XCalc": "xcalc", "Xedit": "xedit", "XLogo": "xlogo"}
+# How long the focus stays before the profile follows it (seconds).
+SETTLE = 0.3
+
+
+def switches(j):
+    """The profile switches the window made for the focus so far: (class, profile) each."""
+    found = []
+    for line in j.log().splitlines():
+        if "Focus: " in line and " -> profile " in line:
+            head, profile = line.split("Focus: ", 1)[1].rsplit(" -> profile ", 1)
+            found.append((head.split(" (")[0], int(profile)))
+    return found
+
+
+def activate(j, windows, name):
+    j.desktop.xdotool("windowactivate", "--sync", windows[name])
+
+
+def mouse_profile(j):
+    """The mouse's active on-board profile, 1..4, as zorvanctl reads it from the mouse."""
+    profile = json.loads(j.ctl("--json", "read"))["profile"] + 1
+    wait_taken_back(j)
+    return profile
+
+
+@journey()
+def profiles_follow_the_application_in_front(j):
+    """Bound with zorvanctl while the window runs, each application brings its on-board profile
+    to the mouse once it has the focus, every other window the default. Windows passed on the
+    way (alt-tab) switch nothing; the program's own window and a focus after `follow off`
+    leave the profile as it is."""
+    j.desktop.start_window_manager()
+    j.start()
+    programs = [subprocess.Popen([program], env=j.desktop.environment(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL) for program in APPLICATIONS.values()]
+    try:
+        windows = {name: j.desktop.xdotool("search", "--sync", "--class", f"^{name}$").split()[0]
+                   for name in APPLICATIONS}
+        # Bound while the program's own window is in front, which switches nothing.
+        j.desktop.xdotool("windowactivate", "--sync", j.window())
+        bind = [("add", "XCalc", 3), ("add", "xedit", 2), ("default", 1), ("follow", "on")]
+        for command in bind:
+            j.ctl("app-profile", *command, data_dir=j.data_dir)
+        listed = json.loads(j.ctl("--json", "app-profile", "list", data_dir=j.data_dir))
+        expect_equal(listed, {"follow": True, "default": 1,
+                              "bindings": [{"class": "XCalc", "profile": 3}, {"class": "xedit", "profile": 2}]},
+                     "the bindings zorvanctl lists")
+        wait_for(lambda: "Focus: follow=1" in j.log(), "the window to read the bindings")
+
+        reads = j.log_count("OnSyncOk")
+        activate(j, windows, "XCalc")
+        wait_for(lambda: ("XCalc", 3) in switches(j), "the switch to XCalc's profile")
+        # The profile's read that follows the switch leaves the application in front.
+        j.wait_read(reads)
+        after = j.log()
+        after = after[after.rindex("-> profile 3"):]
+        expect("Focus: zorvan (zorvan) in front" not in after, "the application keeps the focus during the read")
+        expect_equal(mouse_profile(j), 3, "the mouse's profile with XCalc in front")
+
+        # Xedit only passed on the way to XLogo, which is bound to nothing: the default.
+        before = len(switches(j))
+        activate(j, windows, "Xedit")
+        activate(j, windows, "XLogo")
+        wait_for(lambda: len(switches(j)) > before, "the switch for XLogo")
+        expect_equal(switches(j)[before:], [("XLogo", 1)], "the switches while passing Xedit")
+        expect_equal(mouse_profile(j), 1, "the mouse's profile with XLogo in front")
+
+        activate(j, windows, "Xedit")
+        wait_for(lambda: ("Xedit", 2) in switches(j), "the switch to Xedit's profile (bound as xedit)")
+        expect_equal(mouse_profile(j), 2, "the mouse's profile with Xedit in front")
+
+        # The program's own window, then a bound application with following turned off.
+        before = len(switches(j))
+        j.desktop.xdotool("windowactivate", "--sync", j.window())
+        time.sleep(2 * SETTLE)
+        j.ctl("app-profile", "follow", "off", data_dir=j.data_dir)
+        wait_for(lambda: "Focus: follow=0" in j.log(), "the window to read the bindings again")
+        activate(j, windows, "XCalc")
+        time.sleep(2 * SETTLE)
+        expect_equal(mouse_profile(j), 2, "the mouse's profile after follow off")
+        expect_equal(switches(j)[before:], [], "the switches for the program's own window and after follow off")
+    finally:
+        for program in programs:
+            program.terminate()
+    j.quit()
+    expect("follow off" in open(f"{j.data_dir}/AppProfiles.txt").read(), "the bindings file keeps follow off")
