@@ -40,6 +40,8 @@ inline constexpr TextKeyGroup kTextKeyGroups[] = {
     {"tc_tip", 5}, {"tc_ex", 3}, {"tc_comboname", 2}, {"tc_debounce_tips"},
     // whole-mouse backup and restore
     {"tc_backup", 6},
+    // profiles per application
+    {"tc_appprof", 10},
 };
 
 // The number of keys, counted from the table so that the two can never disagree.

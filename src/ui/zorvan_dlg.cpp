@@ -16,6 +16,7 @@
 #include "text/language_choice.h"
 #include "text/language_texts.h"
 #include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/app_profiles_dlg.h"
 #include "ui/app_icon.h"
 #include "ui/autostart.h"
 #include "ui/button_looks.h"
@@ -149,7 +150,8 @@ CZorvanDlg::CZorvanDlg(DevicePort& session, bool hasArguments, const QString& ti
                [this] { RestoreDefaults(); },
                [this] { ExportProfile(); },
                [this] { ImportProfile(); },
-               [this] { OnMacrosChanged(); }},
+               [this] { OnMacrosChanged(); },
+               [this] { CAppProfilesDlg::Edit(this); }},
       navi_(entries_.size(), nullptr),
       pages_(entries_.size(), nullptr)
 {
@@ -536,6 +538,7 @@ void CZorvanDlg::UpdateTexts()
     if (backupAction_) {
         backupAction_->setText(GetText("tc_backup1"));
         restoreAction_->setText(GetText("tc_backup2"));
+        appProfilesAction_->setText(GetText("tc_appprof1"));
     }
     if (autostartAction_)
         autostartAction_->setText(GetText("tc_autostart"));
@@ -577,6 +580,7 @@ void CZorvanDlg::AddTrayIcon()
         if (const QString file = ChooseBackupFile(this, false); !file.isEmpty())
             RestoreMouse(this, session_, file);
     });
+    appProfilesAction_ = trayMenu_->addAction(GetText("tc_appprof1"), this, [this] { CAppProfilesDlg::Edit(this); });
     trayMenu_->addSeparator();
     autostartAction_ = trayMenu_->addAction(GetText("tc_autostart"));
     autostartAction_->setCheckable(true);

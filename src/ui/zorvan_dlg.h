@@ -180,6 +180,7 @@ private:
     QAction* exitAction_ = nullptr;
     QAction* backupAction_ = nullptr;
     QAction* restoreAction_ = nullptr;
+    QAction* appProfilesAction_ = nullptr;
     QAction* autostartAction_ = nullptr;
     QAction* notifyAction_ = nullptr;
 };

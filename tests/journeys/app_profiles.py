@@ -39,7 +39,7 @@ def profiles_follow_the_application_in_front(j):
     """Bound with zorvanctl while the window runs, each application brings its on-board profile
     to the mouse once it has the focus, every other window the default. Windows passed on the
     way (alt-tab) switch nothing; the program's own window and a focus after `follow off`
-    leave the profile as it is."""
+    leave the profile as it is. The dialog of the buttons page binds an application too."""
     j.desktop.start_window_manager()
     j.start()
     programs = [subprocess.Popen([program], env=j.desktop.environment(), stdout=subprocess.DEVNULL,
@@ -90,8 +90,22 @@ def profiles_follow_the_application_in_front(j):
         time.sleep(2 * SETTLE)
         expect_equal(mouse_profile(j), 2, "the mouse's profile after follow off")
         expect_equal(switches(j)[before:], [], "the switches for the program's own window and after follow off")
+
+        # In the dialog of the buttons page: following on again, XLogo typed and bound to 4.
+        j.click_control("Per application…")
+        dialog = j.dialog("^Profiles per application")
+        j.type("XLogo", window=dialog)
+        j.key("Tab", "Down", "Down", "Down")
+        j.click_control("Add")
+        j.click_control("Switch the on-board profile with the application in front")
+        j.click_control("OK")
+        wait_for(lambda: "Focus: follow=1, default=1, 3 applications" in j.log(), "the window to follow the dialog")
+        activate(j, windows, "XLogo")
+        wait_for(lambda: ("XLogo", 4) in switches(j), "the switch to XLogo's new profile")
+        expect_equal(mouse_profile(j), 4, "the mouse's profile with XLogo in front")
     finally:
         for program in programs:
             program.terminate()
     j.quit()
-    expect("follow off" in open(f"{j.data_dir}/AppProfiles.txt").read(), "the bindings file keeps follow off")
+    expect_equal(json.loads(j.ctl("--json", "app-profile", "list", data_dir=j.data_dir))["bindings"][-1],
+                 {"class": "XLogo", "profile": 4}, "the binding the dialog made, after the program ended")

@@ -15,6 +15,7 @@
 #include "text/language_texts.h"
 #include "macro_shots.h"
 #include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/app_profiles_dlg.h"
 #include "ui/live_device_port.h"
 #include "ui/controls/power_dlg.h"
 #include "ui/dialogs/msg_dlg.h"
@@ -85,6 +86,18 @@ void ShootEverything(zorvan::CZorvanDlg& window, zorvan::DevicePort& session, co
     about.show();
     Shoot(about, prefix + QStringLiteral("about"));
     about.hide();
+
+    AppProfiles bound;
+    bound.follow = true;
+    bound.defaultProfile = 1;
+    BindApplication(bound, QStringLiteral("firefox"), 2);
+    BindApplication(bound, QStringLiteral("steam_app_730"), 3);
+    for (const bool told : {true, false}) {
+        CAppProfilesDlg appProfiles(&window, bound, {QStringLiteral("firefox"), QStringLiteral("Gimp")}, told);
+        appProfiles.show();
+        Shoot(appProfiles, prefix + (told ? QStringLiteral("app-profiles") : QStringLiteral("app-profiles-no-focus")));
+        appProfiles.hide();
+    }
 
     CMsgDlg message(&window, CMsgDlg::kMessage, GetText("tc_msg15"), QString(), false);
     message.show();

@@ -49,6 +49,8 @@ constexpr int kTipWidth = 250;
 const QRect kRestoreButton(707, 473, 111, 27);
 const QRect kExportButton(825, 473, 80, 27);
 const QRect kImportButton(912, 473, 80, 27);
+// Beside the profile selector.
+const QRect kAppProfilesButton(305, 22, 128, 27);
 
 int KeyCountOf(const DeviceDescription* device)
 {
@@ -168,6 +170,7 @@ void CKeyDlg::BuildCommandButtons()
     restore_ = button(kRestoreButton, "reset_nr.png", "tc_restore", Context().restoreDefaults);
     export_ = button(kExportButton, "button2_nr.png", "tc_msg32", Context().exportProfile);
     import_ = button(kImportButton, "button2_nr.png", "tc_msg33", Context().importProfile);
+    appProfiles_ = button(kAppProfilesButton, "reset_nr.png", "tc_appprof2", Context().appProfiles);
 }
 
 void CKeyDlg::LayoutForDevice()
@@ -229,7 +232,8 @@ void CKeyDlg::SelectShownProfile()
 
 void CKeyDlg::RefreshTexts()
 {
-    for (auto [button, key] : {std::pair{restore_, TextKey("tc_restore")}, {export_, TextKey("tc_msg32")}, {import_, TextKey("tc_msg33")}}) {
+    for (auto [button, key] : {std::pair{restore_, TextKey("tc_restore")}, {export_, TextKey("tc_msg32")},
+                               {import_, TextKey("tc_msg33")}, {appProfiles_, TextKey("tc_appprof2")}}) {
         if (button)
             button->SetText(Context().Text(key));
     }

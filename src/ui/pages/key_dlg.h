@@ -60,6 +60,7 @@ public:
     CPngBtn* RestoreButton() const { return restore_; }
     CPngBtn* ExportButton() const { return export_; }
     CPngBtn* ImportButton() const { return import_; }
+    CPngBtn* AppProfilesButton() const { return appProfiles_; }
     int ShownKeyCount() const { return keyCount_; }
     bool KeyNumberShown(int key) const;
 
@@ -85,6 +86,7 @@ private:
     CPngBtn* restore_ = nullptr;
     CPngBtn* export_ = nullptr;
     CPngBtn* import_ = nullptr;
+    CPngBtn* appProfiles_ = nullptr;
     CDebounceDlg* debounce_ = nullptr;
     CKeyMarkDlg* marks_ = nullptr;
     QTimer hoverMark_;

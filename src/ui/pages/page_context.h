@@ -35,6 +35,8 @@ struct PageContext {
     // The macro library changed (a macro renamed, deleted or saved): every built page shows
     // the profile again, so key names follow.
     std::function<void()> macrosChanged;
+    // The profiles per application (the dialog that binds applications to profiles).
+    std::function<void()> appProfiles;
 
     // The model the pages are laid out for, or null.
     const DeviceDescription* Device() const { return port.CurrentDevice(); }
