@@ -1,11 +1,14 @@
-"""Profiles that follow the application in front, on an X11 desktop with a real window manager."""
+"""Profiles that follow the application in front: on an X11 desktop with a real window manager,
+and through the KWin script's reports on KDE Plasma under Wayland."""
 
 import json
+import os
 import subprocess
 import time
 
 from driver import expect, expect_equal, journey, wait_for
 from one_owner import wait_taken_back
+from session_bus import busctl
 
 # Three applications of Debian's x11-apps that take the focus, each a window class of its own.
 APPLICATIONS = {"XCalc": "xcalc", "Xedit": "xedit", "XLogo": "xlogo"}
@@ -109,3 +112,32 @@ def profiles_follow_the_application_in_front(j):
     j.quit()
     expect_equal(json.loads(j.ctl("--json", "app-profile", "list", data_dir=j.data_dir))["bindings"][-1],
                  {"class": "XLogo", "profile": 4}, "the binding the dialog made, after the program ended")
+
+
+@journey()
+def profiles_follow_kwin_reports(j):
+    """On KDE Plasma under Wayland the window installs a KWin script that reports each
+    activated window over the session bus; a report of a bound application switches the
+    mouse's profile as the X11 focus does, and a report of the program's own process does not."""
+    plasma = {"XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "KDE"}
+    j.start(extra_env=plasma)
+    j.ctl("app-profile", "add", "Steam", 4, data_dir=j.data_dir)
+    j.ctl("app-profile", "follow", "on", data_dir=j.data_dir)
+    script = os.path.join(j.home, ".local", "share", "kwin", "scripts", "zorvan-focus")
+    wait_for(lambda: os.path.exists(os.path.join(script, "contents", "code", "main.js")), "the KWin script")
+    with open(os.path.join(script, "contents", "code", "main.js")) as f:
+        expect('"/org/zorvan/Focus", "org.zorvan.Focus1", "Activated"' in f.read(), "the script reports to the window")
+    with open(os.path.join(script, "metadata.json")) as f:
+        expect_equal(json.load(f)["KPlugin"]["Id"], "zorvan-focus", "the script's plugin id")
+
+    def report(name, window_class, pid):
+        busctl(j, "call", "org.zorvan.Zorvan", "/org/zorvan/Focus", "org.zorvan.Focus1", "Activated", "ssss",
+               name, window_class, "a window", pid)
+
+    j.ctl("app-profile", "default", 2, data_dir=j.data_dir)
+    report("zorvan", "zorvan", j.process.pid)
+    time.sleep(2 * SETTLE)
+    report("steam", "Steam", 4242)
+    wait_for(lambda: ("Steam", 4) in switches(j), "the switch to Steam's profile")
+    expect_equal(mouse_profile(j), 4, "the mouse's profile with Steam in front")
+    expect_equal(switches(j), [("Steam", 4)], "the switches (none for the program's own window)")
