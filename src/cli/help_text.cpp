@@ -50,6 +50,19 @@ constexpr const char* kOneOwner =
     "the active profile (SetActiveProfile), e.g. busctl --user call org.zorvan.Zorvan "
     "/org/zorvan/Mouse org.zorvan.Mouse1 SetActiveProfile i 2.";
 
+constexpr const char* kFollowFocus =
+    "The running window can make an on-board profile active whenever a bound application has the "
+    "focus, and a default profile for every other window: see app-profile, or the dialog \"Per "
+    "application\" on the window's buttons page. The bindings are kept in AppProfiles.txt in the "
+    "data folder, one \"N window-class\" line per application after \"follow on|off\" and "
+    "\"default N|none\"; the window reads the file again whenever it changes. It switches once "
+    "the focus has stayed on one window for 300 ms, never while the program's own window is in "
+    "front, and through the same path as a profile switch in the window. It learns the focus from "
+    "X11 (_NET_ACTIVE_WINDOW and WM_CLASS) and, on KDE Plasma under Wayland, from a KWin script "
+    "(zorvan-focus, in the user's KWin scripts) that it installs and loads when following is on. "
+    "GNOME under Wayland tells no program which window has the focus: there, bind a launcher or a "
+    "keyboard shortcut to zorvanctl profile N.";
+
 constexpr const char* kNumbers =
     "Numbers are decimal, or hexadecimal with 0x. Keys count 1..16, DPI levels 1..8, on-board "
     "profiles 1..4; colours are written RRGGBB.";
@@ -195,6 +208,7 @@ QString ManPage()
             man += QStringLiteral(".IP\n.nf\n%1\n.fi\n").arg(Roff(command.details));
     }
     man += QStringLiteral(".SH THE RUNNING WINDOW\n%1\n").arg(Roff(QLatin1String(kOneOwner)));
+    man += QStringLiteral(".SH PROFILES PER APPLICATION\n%1\n").arg(Roff(QLatin1String(kFollowFocus)));
     man += QStringLiteral(".SH EXIT STATUS\n%1\n").arg(Roff(QLatin1String(kExitStatus)));
     man += QStringLiteral(".SH SEE ALSO\n.BR zorvan (1)\n");
     return man;

@@ -85,6 +85,10 @@ const LineCase kUsageErrors[] = {
     {"macro_event_unknown", {"macro", "new", "Burst", "down:Foo"}, 2, "zorvanctl: 'down:Foo': 'Foo' is no key name"},
     {"macro_delay_first", {"macro", "new", "Burst", "30ms", "down:A"}, 2, "zorvanctl: '30ms': a delay follows an event"},
     {"macro_export_args", {"macro", "export", "Burst"}, 2, "zorvanctl: usage: macro export NAME FILE"},
+    {"app_profile_unknown", {"app-profile", "frob"}, 2, "zorvanctl: app-profile wants list, add CLASS N, remove CLASS"},
+    {"app_profile_beyond_four", {"app-profile", "add", "firefox", "5"}, 2, "zorvanctl: app-profile add wants an on-board profile N = 1..4"},
+    {"app_profile_unstorable_class", {"app-profile", "add", "#firefox", "2"}, 2, "zorvanctl: app-profile add wants a window class"},
+    {"app_profile_default_zero", {"app-profile", "default", "0"}, 2, "zorvanctl: app-profile default wants an on-board profile N = 1..4 or none"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, UsageErrors, ::testing::ValuesIn(kUsageErrors),
