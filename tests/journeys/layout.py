@@ -89,8 +89,8 @@ LIGHT_OFF_BOX = (565, 622)
 SLEEP_LIST = (560, 643, 83, 19)
 
 # The tray icon's menu, without its separators.
-TRAY_MENU = ["Show Zorvan", "Back up mouse\u2026", "Restore mouse\u2026", "Start with the desktop", "Battery notifications",
-             "Quit"]
+TRAY_MENU = ["Show Zorvan", "Back up mouse\u2026", "Restore mouse\u2026", "Profiles per application\u2026",
+             "Start with the desktop", "Battery notifications", "Quit"]
 
 # The DPI page's older layout (OldAdvDlg 1): 390-pixel level rows, the rates in one row, and the
 # desktop's pointer settings.

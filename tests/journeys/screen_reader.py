@@ -22,6 +22,7 @@ FRAME = [
 BUTTONS = [("push button", f"Buttons {n}: {function}", "") for n, function in enumerate(
     ["Left click", "Right click", "Middle click", "Forward", "Back", "DPI up", "DPI down", "Profile switch"], 1)] + [
     ("combo box", "Profile", "Profile 1"),
+    ("push button", "Per application\u2026", ""),
     ("push button", "Restore defaults", ""),
     ("push button", "Export", ""),
     ("push button", "Import", ""),

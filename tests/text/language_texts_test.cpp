@@ -33,7 +33,7 @@ TEST(TextKeysTest, HoldsDistinctKeysInLookupOrder)
     ASSERT_EQ(keys.size(), kTextKeyCount);
     EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), kTextKeyCount);
     EXPECT_EQ(keys.front(), "tc_title");
-    EXPECT_EQ(keys.back(), "tc_backup6");
+    EXPECT_EQ(keys.back(), "tc_appprof10");
     for (size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(TextKeyIndex(keys[i]), int(i)) << keys[i];
     for (const char* key : {"tc_msg38", "tc_adv_str30", "tc_macro_msg22", "tc_PL", "tc_comboname2", "tc_ex3", "tc_debounce_tips"})

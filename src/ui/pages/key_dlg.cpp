@@ -167,10 +167,11 @@ void CKeyDlg::BuildCommandButtons()
         }
         return made;
     };
+    // In reading order: beside the profile selector, then along the bottom.
+    appProfiles_ = button(kAppProfilesButton, "reset_nr.png", "tc_appprof2", Context().appProfiles);
     restore_ = button(kRestoreButton, "reset_nr.png", "tc_restore", Context().restoreDefaults);
     export_ = button(kExportButton, "button2_nr.png", "tc_msg32", Context().exportProfile);
     import_ = button(kImportButton, "button2_nr.png", "tc_msg33", Context().importProfile);
-    appProfiles_ = button(kAppProfilesButton, "reset_nr.png", "tc_appprof2", Context().appProfiles);
 }
 
 void CKeyDlg::LayoutForDevice()
