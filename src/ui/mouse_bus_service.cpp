@@ -140,16 +140,16 @@ void MouseBusService::Apply(const QString& document)
 
 void MouseBusService::Backup(const QString& path)
 {
-    if (!MayUseFile(path, QStringLiteral("%1 was not written").arg(path)))
+    if (const QString problem = FileJobRefusal(path); !problem.isEmpty()) {
+        Refuse(problem);
         return;
+    }
     // The window's last read may be hours old: the active profile is read again too.
     editor_.BackUpWholeMouse(false, nullptr, {},
                              [call = Delay(), path](const std::optional<MouseBackup>& backup, const QString& why) {
                                  QString error;
                                  if (!backup)
-                                     error = QStringLiteral("the mouse could not be backed up: %1; %2 was not written")
-                                                 .arg(why.isEmpty() ? QStringLiteral("it did not answer in time") : why,
-                                                      path);
+                                     error = BackupFailedText(path, why);
                                  else
                                      SaveBackupFile(path, *backup, error);
                                  Answer(call, error);
@@ -158,18 +158,19 @@ void MouseBusService::Backup(const QString& path)
 
 void MouseBusService::Restore(const QString& path)
 {
-    const QString nothingWritten = QStringLiteral("nothing was written to the mouse");
-    if (!MayUseFile(path, nothingWritten))
+    if (const QString problem = FileJobRefusal(path); !problem.isEmpty()) {
+        Refuse(NothingRestoredText(problem));
         return;
+    }
     // The whole file is checked before the mouse is asked.
     QString error;
     const std::optional<MouseBackup> backup = LoadBackupFile(path, error);
     if (!backup) {
-        Refuse(error + QStringLiteral("; ") + nothingWritten);
+        Refuse(NothingRestoredText(error));
         return;
     }
     if (!BackupFitsModel(*backup, *CurrentDevice(), error)) {
-        Refuse(QStringLiteral("%1 cannot be restored: %2; %3").arg(path, error, nothingWritten));
+        Refuse(NothingRestoredText(QStringLiteral("%1 cannot be restored: %2").arg(path, error)));
         return;
     }
     const QDBusMessage call = Delay();
@@ -177,14 +178,14 @@ void MouseBusService::Restore(const QString& path)
     const ChangeOutcome outcome =
         editor_.RestoreWholeMouse(*backup, true, {}, {}, [call, path, &session = session_](bool ok, const QString& why) {
             if (!ok) {
-                Answer(call, QStringLiteral("the mouse did not take all of %1: %2; restore it again once the mouse answers")
-                                 .arg(path, why.isEmpty() ? QStringLiteral("it did not answer in time") : why));
+                Answer(call, RestoreFailedText(path, why));
                 return;
             }
             ReadAgain(session, [call] { Answer(call); });
         });
     if (!outcome.Made())
-        Answer(call, outcome.message ? outcome.message->text.trimmed() : nothingWritten);
+        Answer(call, outcome.message ? outcome.message->text.trimmed()
+                                     : NothingRestoredText(QStringLiteral("the restore of %1 was refused").arg(path)));
 }
 
 void MouseBusService::Refuse(const QString& text)
@@ -198,17 +199,13 @@ QDBusMessage MouseBusService::Delay()
     return message();
 }
 
-bool MouseBusService::MayUseFile(const QString& path, const QString& nothingWritten)
+QString MouseBusService::FileJobRefusal(const QString& path) const
 {
-    if (!QDir::isAbsolutePath(path)) {
-        Refuse(QStringLiteral("%1: the window wants the file's absolute path; %2").arg(path, nothingWritten));
-        return false;
-    }
-    if (!Connected() || CurrentDevice() == nullptr) {
-        Refuse(kNoMouse);
-        return false;
-    }
-    return true;
+    if (!QDir::isAbsolutePath(path))
+        return QStringLiteral("%1: the window wants the file's absolute path").arg(path);
+    if (!Connected() || CurrentDevice() == nullptr)
+        return kNoMouse;
+    return {};
 }
 
 }  // namespace zorvan

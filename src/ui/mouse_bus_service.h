@@ -74,8 +74,9 @@ private:
     void Refuse(const QString& text);
     // The call under way is answered later (its reply or error by Answer); its message.
     QDBusMessage Delay();
-    // The mouse for a whole-mouse job, and `path` absolute; else the refusal is sent.
-    bool MayUseFile(const QString& path, const QString& nothingWritten);
+    // Why a whole-mouse job with the file `path` cannot start (a path that is not absolute: the
+    // window does not run in the caller's folder; no mouse); empty when it can.
+    QString FileJobRefusal(const QString& path) const;
 
     DeviceSession& session_;
     SettingsEditor& editor_;
