@@ -1,12 +1,13 @@
-// zorvanctl apply's reader over arbitrary documents, and the changes it derives: a document
-// either is refused with a message naming what is wrong, or yields changes that, made on a copy
-// by the editing rules, give the profile the document describes or a message naming the field.
+// The profile document's reader (zorvanctl apply, the window's Apply on the bus) over arbitrary
+// documents, and the changes it derives: a document either is refused with a message naming
+// what is wrong, or yields changes that, made on a copy by the editing rules, give the profile
+// the document describes or a message naming the field.
 //
 // Input: a model selector byte, then the document.
 #include "fuzz_world.h"
 
 #include "app/configuration.h"
-#include "cli/json_apply.h"
+#include "profile/rules/profile_document.h"
 #include "profile/session/profile_state.h"
 
 namespace {
@@ -28,23 +29,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int level = 0;
 
     QString error;
-    const std::optional<cli::ProfileDocument> document = cli::ReadProfileDocument(json, current, level, error);
+    const std::optional<ProfileDocument> document = ReadProfileDocument(json, current, level, error);
     fuzz::Expect(document.has_value() == error.isEmpty(), "a document refused without a message");
     if (!document)
         return 0;
     const EditContext context = ConfiguredEditContext(*CurrentDevice(), false);
-    const std::optional<std::vector<cli::DocumentChange>> changes =
-        cli::ChangesToDocument(current, level, *document, context, error);
+    const std::optional<std::vector<DocumentChange>> changes =
+        ChangesToDocument(current, level, *document, context, error);
     fuzz::Expect(changes.has_value() == error.isEmpty(), "changes refused without a message");
     if (!changes)
         return 0;
     // Whatever the verdict, the changes made on the copy keep the record's accessors in range.
-    const QString problem = cli::TryChanges(current, level, *changes, *document, context);
+    const QString problem = TryChanges(current, level, *changes, *document, context);
     if (problem.isEmpty()) {
         ProfileRecord p = current;
         int l = level;
         EditTarget target(p, l, context);
-        for (const cli::DocumentChange& change : *changes)
+        for (const DocumentChange& change : *changes)
             fuzz::Expect(change.edit(target).IsChanged(), "a change that passed the trial was refused");
     }
     return 0;

@@ -1,6 +1,8 @@
 #pragma once
 // zorvanctl's frame: global options, the command table, output and exit codes.
 // Each command file registers its commands, with their help, by one CommandRegistrar.
+#include "app/number_text.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -57,11 +59,6 @@ struct CommandRegistrar {
     // first and after two or more spaces what it does.
     CommandRegistrar(const char* name, const char* synopsis, CommandFn fn);
 };
-
-// Numbers in arguments: decimal, or hexadecimal with 0x.
-std::optional<int64_t> ParseNumber(const QString& text);
-// A number that fits an int (decimal, or hex with 0x).
-std::optional<int> ParseInt(const QString& text);
 
 // Loads cfg.ini of the application folder into the process-wide configuration, opens the log
 // and fixes the data folder. Messages of the load go to standard error. False (with the error

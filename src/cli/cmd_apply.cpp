@@ -4,7 +4,7 @@
 // document that any rule refuses (no left click left, a value the sensor does not offer) changes
 // nothing.
 #include "cli/cli.h"
-#include "cli/json_apply.h"
+#include "profile/rules/profile_document.h"
 #include "cli/mouse_command.h"
 
 #include "app/configuration.h"
@@ -15,9 +15,6 @@
 
 namespace zorvan::cli {
 namespace {
-
-// A document is small; anything beyond this is not one.
-constexpr qint64 kMaxDocumentSize = 1 << 20;
 
 std::optional<QByteArray> ReadDocument(const QString& path, QString& error)
 {
@@ -30,13 +27,13 @@ std::optional<QByteArray> ReadDocument(const QString& path, QString& error)
     }
     // A pipe gives its bytes in pieces.
     QByteArray bytes;
-    while (bytes.size() <= kMaxDocumentSize) {
-        const QByteArray piece = file.read(kMaxDocumentSize + 1 - bytes.size());
+    while (bytes.size() <= kMaxProfileDocumentSize) {
+        const QByteArray piece = file.read(kMaxProfileDocumentSize + 1 - bytes.size());
         if (piece.isEmpty())
             break;
         bytes += piece;
     }
-    if (bytes.size() > kMaxDocumentSize) {
+    if (bytes.size() > kMaxProfileDocumentSize) {
         error = QStringLiteral("%1 is larger than a profile document can be").arg(path);
         return std::nullopt;
     }
@@ -100,9 +97,9 @@ int Apply(CliContext& ctx)
     const int level = view.dpiLevel;
     const DeviceDescription device = mouse->Device();
     const EditContext context = ConfiguredEditContext(device, mouse->Session().UnderPid());
-    const std::optional<std::vector<DocumentChange>> changes = ChangesToDocument(current, level, *document, context, error);
-    QString problem = changes ? TryChanges(current, level, *changes, *document, context) : error;
-    if (!problem.isEmpty()) {
+    QString problem;
+    const std::optional<std::vector<DocumentChange>> changes = PlanDocument(current, level, *document, context, problem);
+    if (!changes) {
         mouse->Finish();
         return ctx.Fail(QStringLiteral("%1: %2; nothing was changed").arg(path, problem));
     }
@@ -117,19 +114,9 @@ int Apply(CliContext& ctx)
     }
     QStringList made;
     for (const DocumentChange& change : *changes) {
-        const ProfileEdit edit = [&change, writeCheck](EditTarget& t) {
-            Edit result = change.edit(t);
-            // The apply worker reads what it wrote back (unless --no-verify).
-            if (writeCheck && result.IsChanged() && result.request.flags != 0)
-                result.request.flags |= apply::kVerify;
-            return result;
-        };
-        const std::optional<ChangeOutcome> result = mouse->AwaitChange([&](ChangeDone done) {
-            if (change.lighting)
-                mouse->Editor().ChangeLighting(edit, std::move(done));
-            else
-                mouse->Editor().ChangeSetting(edit, std::move(done));
-        });
+        // The apply worker reads what it wrote back (unless --no-verify).
+        const std::optional<ChangeOutcome> result = mouse->AwaitChange(
+            [&](ChangeDone done) { mouse->Editor().ChangeToDocument(change, writeCheck, std::move(done)); });
         if (!result || !result->Made()) {
             mouse->Finish();
             return ctx.Fail(QStringLiteral("%1: %2 was not taken; %3 of %4 change(s) made before it")

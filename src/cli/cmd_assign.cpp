@@ -2,7 +2,7 @@
 // the page's rules (left-click guard, key-set switch rule) and its request. Only that key's
 // areas are read from the mouse first.
 #include "cli/cli.h"
-#include "cli/key_functions.h"
+#include "profile/rules/function_words.h"
 #include "cli/model_check.h"
 #include "cli/mouse_command.h"
 

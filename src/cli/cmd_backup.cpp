@@ -58,8 +58,7 @@ int Backup(CliContext& ctx)
     abort->store(true);
     if (!read || !shared->backup) {
         mouse->Finish();
-        return ctx.Fail(QStringLiteral("the mouse could not be backed up: %1; %2 was not written")
-                            .arg(shared->error.isEmpty() ? QStringLiteral("it did not answer in time") : shared->error, path));
+        return ctx.Fail(BackupFailedText(path, shared->error));
     }
     const MouseBackup& backup = *shared->backup;
     QString error;
@@ -98,7 +97,7 @@ int Restore(CliContext& ctx)
     QString error;
     const std::optional<MouseBackup> loaded = LoadBackupFile(path, error);
     if (!loaded)
-        return ctx.Fail(error + QStringLiteral("; nothing was written to the mouse"));
+        return ctx.Fail(NothingRestoredText(error));
     int exitCode = kOk;
     // The profiles are replaced and the active one read afterwards: the take-over reads nothing.
     const auto mouse = MouseCommand::Open(ctx, exitCode, MouseNeeds{ReadScope::Nothing(), {}});
@@ -107,7 +106,7 @@ int Restore(CliContext& ctx)
     DeviceSession& session = mouse->Session();
     if (!BackupFitsModel(*loaded, mouse->Device(), error)) {
         mouse->Finish();
-        return ctx.Fail(QStringLiteral("%1 cannot be restored: %2; nothing was written to the mouse").arg(path, error));
+        return ctx.Fail(NothingRestoredText(QStringLiteral("%1 cannot be restored: %2").arg(path, error)));
     }
     bool refused = false;
     const auto failure = std::make_shared<QString>();
@@ -129,8 +128,7 @@ int Restore(CliContext& ctx)
     }
     if (!written) {
         mouse->Finish();
-        return ctx.Fail(QStringLiteral("the mouse did not take all of %1: %2; restore it again once the mouse answers")
-                            .arg(path, failure->isEmpty() ? QStringLiteral("it did not answer in time") : *failure));
+        return ctx.Fail(RestoreFailedText(path, *failure));
     }
     // The active profile is read back as a take-over reads it.
     session.SetReadScope(ReadScope::Whole());

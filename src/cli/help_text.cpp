@@ -46,9 +46,13 @@ constexpr const char* kOneOwner =
     "mouse is the one kept in FILE, so zorvanctl --emulate=FILE and the window started with "
     "ZORVAN_EMULATE=FILE share it. The window is also on the session bus as org.zorvan.Zorvan, "
     "object /org/zorvan/Mouse, interface org.zorvan.Mouse1: the mouse's model, battery, active "
-    "profile and DPI level, the profile as the JSON of read --json (GetProfile), and the switch of "
-    "the active profile (SetActiveProfile), e.g. busctl --user call org.zorvan.Zorvan "
-    "/org/zorvan/Mouse org.zorvan.Mouse1 SetActiveProfile i 2.";
+    "profile and DPI level, the profile as the JSON of read --json (GetProfile), the switch of "
+    "the active profile (SetActiveProfile), a document as apply takes it, given as its text "
+    "(Apply), and the whole-mouse backup and restore to and from a file named by its absolute "
+    "path (Backup, Restore; the restore asks no question), e.g. busctl --user call "
+    "org.zorvan.Zorvan /org/zorvan/Mouse org.zorvan.Mouse1 SetActiveProfile i 2. These calls "
+    "answer once the mouse has done it; a refused one answers with the D-Bus error "
+    "org.zorvan.Mouse1.Error.Refused and the message zorvanctl prints, and writes nothing.";
 
 constexpr const char* kFollowFocus =
     "The running window can make an on-board profile active whenever a bound application has the "

@@ -1,7 +1,7 @@
 #include "cli/macro_event_syntax.h"
 
 #include "cli/cli.h"
-#include "cli/key_functions.h"
+#include "profile/rules/function_words.h"
 
 #include <climits>
 

@@ -2,7 +2,7 @@
 
 #include "app/configuration.h"
 #include "profile/records/profile_json.h"
-#include "cli/key_functions.h"
+#include "profile/rules/function_words.h"
 #include "cli/model_check.h"
 #include "macro/macro_library.h"
 #include "profile/rules/function_name.h"

@@ -5,6 +5,7 @@
 // editor, as a page's change does; a refusal comes back as a D-Bus error with the message
 // zorvanctl prints, and nothing is written.
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 
@@ -49,6 +50,18 @@ public slots:
     QString GetProfile();
     // Makes on-board profile `profile` (1..4) active; the reply comes once the mouse switched.
     void SetActiveProfile(int profile);
+    // Changes the profile to a document as `zorvanctl read --json` prints it, as `zorvanctl
+    // apply` does (only what differs, an on-board profile it names made active first); the
+    // reply comes once the mouse took it and the window read it back. A document that is
+    // malformed, of another model or refused by a rule changes nothing.
+    void Apply(const QString& document);
+    // The four on-board profiles with their macros into the backup file `path` (absolute), as
+    // `zorvanctl backup` writes it; the reply comes once the file is written.
+    void Backup(const QString& path);
+    // Writes the backup in `path` (absolute) back to the mouse as `zorvanctl restore` does,
+    // without a question; the reply comes once the active profile was read again. A file that
+    // cannot be read, is damaged or is of another model writes nothing.
+    void Restore(const QString& path);
 
 signals:
     void BatteryChanged(int level, bool charging);
@@ -59,6 +72,11 @@ signals:
 private:
     // Sends `text` as the error reply of the call under way.
     void Refuse(const QString& text);
+    // The call under way is answered later (its reply or error by Answer); its message.
+    QDBusMessage Delay();
+    // Why a whole-mouse job with the file `path` cannot start (a path that is not absolute: the
+    // window does not run in the caller's folder; no mouse); empty when it can.
+    QString FileJobRefusal(const QString& path) const;
 
     DeviceSession& session_;
     SettingsEditor& editor_;

@@ -62,6 +62,24 @@
 namespace zorvan {
 namespace {
 
+// Closes every modal window still open: the skinned ones and the plain ones alike (a message
+// box shown while the skins could not be loaded, a file dialog), whose event loops would
+// otherwise hold the exit. A window that does not close is left.
+void CloseModalWindows()
+{
+    SkinDialog::CloseMessageWindows();
+    QWidget* left = nullptr;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == left)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        left = modal;
+    }
+}
+
 constexpr int kTrayLeftButtonUp = 514;
 constexpr int kTrayRightButtonUp = 517;
 constexpr int kInitialisationWaitMs = 1000;
@@ -712,7 +730,7 @@ void CZorvanDlg::ExitProgram()
     Log("OnExit");
     CMenuDlg::CloseOpen();
     TellShown(0);
-    SkinDialog::CloseMessageWindows();
+    CloseModalWindows();
     session_.Exit();
     hide();
     exiting_ = true;

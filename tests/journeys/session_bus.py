@@ -5,8 +5,9 @@ import os
 import re
 import subprocess
 
+import layout as L
 from driver import JourneyFailed, expect, expect_equal, journey, wait_for
-from one_owner import wait_taken_back
+from one_owner import RATE_250, wait_taken_back
 
 NAME, PATH, INTERFACE = "org.zorvan.Zorvan", "/org/zorvan/Mouse", "org.zorvan.Mouse1"
 
@@ -28,6 +29,36 @@ def call(j, method, *signature_and_args, check=True):
 
 def prop(j, name):
     return busctl(j, "get-property", NAME, PATH, INTERFACE, name)["data"]
+
+
+def call_with_long_text(j, method, text):
+    """`method` with one text longer than a command line's argument may be (busctl takes its
+    arguments from its command line), through GLib's D-Bus client: the error's message, or None
+    when the call succeeded."""
+    from gi.repository import Gio, GLib
+    flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+    bus = Gio.DBusConnection.new_for_address_sync(j.desktop.environment()["DBUS_SESSION_BUS_ADDRESS"], flags, None,
+                                                  None)
+    try:
+        bus.call_sync(NAME, PATH, INTERFACE, method, GLib.Variant("(s)", (text,)), None, Gio.DBusCallFlags.NONE,
+                      60000, None)
+        return None
+    except GLib.Error as error:
+        return error.message
+    finally:
+        bus.close_sync(None)
+
+
+def expect_refused(j, calls):
+    """Each of `calls` ((method, signature, arguments...), message or None) gets an error reply
+    that says its message, and the window runs on."""
+    for args, message in calls:
+        result = call(j, *args, check=False)
+        what = f"{args[0]} {str(args[1:])[:80]}"
+        expect(result.returncode != 0, f"{what} is refused")
+        if message:
+            expect(message in result.stderr, f"{what} says \"{message}\": {result.stderr.strip()}")
+        expect(j.running(), "the window runs on")
 
 
 def without_id(document):
@@ -72,12 +103,7 @@ def the_window_on_the_session_bus(j):
         (("GetProfile", "s", "x" * 100000), None),
         (("NoSuchMethod",), None),
     ]
-    for args, message in hostile:
-        result = call(j, *args, check=False)
-        expect(result.returncode != 0, f"{args[0]} {args[1:2]} is refused")
-        if message:
-            expect(message in result.stderr, f"{args[0]} {args[1:]} says \"{message}\": {result.stderr.strip()}")
-        expect(j.running(), "the window runs on")
+    expect_refused(j, hostile)
     expect_equal(prop(j, "ActiveProfile"), 3, "the active profile after the hostile calls")
 
     installed = os.path.join(j.bin_dir, "..", "share", "dbus-1", "interfaces", f"{INTERFACE}.xml")
@@ -88,3 +114,92 @@ def the_window_on_the_session_bus(j):
     exported = {line.split()[0].lstrip(".") for line in table.splitlines() if line.startswith(".")}
     expect_equal(documented, exported, "the members the introspection file documents")
     j.quit()
+
+
+def as_text(value):
+    """A document or a state as text, for expect_equal's difference."""
+    return json.dumps(value, indent=1, sort_keys=True)
+
+
+def read_profile(j):
+    """The active profile as `zorvanctl --json read` reads it (without the local store's id),
+    once the window has the mouse back."""
+    document = without_id(json.loads(j.ctl("--json", "read")))
+    wait_taken_back(j)
+    return document
+
+
+def mouse_state(j):
+    """What the mouse holds: the memory of its four on-board profiles and its active profile
+    as read."""
+    memory = [j.memory(profile=p) for p in (1, 2, 3, 4)]
+    return memory, read_profile(j)
+
+
+@journey()
+def scripts_apply_back_up_and_restore_over_the_bus(j):
+    """A script applies a changed profile document through the window: the mouse takes it and
+    the window shows it. A backup made through the window and restored after a change brings the
+    mouse back. Malformed, oversized, foreign or refused documents, wrong arguments and bad
+    backup files each get an error, write nothing, and the window runs on."""
+    j.start()
+    wait_for(lambda: prop(j, "Connected"), "the window to say the mouse is connected")
+    j.show_page(L.NAV_DPI, "DPI & Performance")
+
+    document = json.loads(call(j, "GetProfile")["data"][0])
+    level = document["record"]["dpi_levels"][1]
+    dpi = 1300 if level["x"] != 1300 else 1400
+    level["x"] = level["y"] = dpi
+    document["record"]["polling_rate"] = RATE_250
+    call(j, "Apply", "s", json.dumps(document))
+    j.wait_shows(str(dpi))
+    applied = read_profile(j)
+    held = applied["record"]["dpi_levels"][1]["x"], applied["record"]["polling_rate"]
+    expect(held == (dpi, RATE_250), f"the mouse holds level 2's DPI and the polling rate applied: {held}")
+    expect_equal(as_text(without_id(json.loads(call(j, "GetProfile")["data"][0]))), as_text(applied),
+                 "the profile the window has")
+
+    backup = os.path.join(j.root, "mouse.zvb")
+    call(j, "Backup", "s", backup)
+    expect(os.path.getsize(backup) > 0, "the backup file is written")
+    j.ctl("set", "rate", 1000)
+    j.ctl("set", "dpi", 2, 800)
+    wait_taken_back(j)
+    expect(read_profile(j) != applied, "the change after the backup")
+    call(j, "Restore", "s", backup)
+    expect_equal(as_text(read_profile(j)), as_text(applied), "the profile after the restore")
+    j.wait_shows(str(dpi))
+
+    garbage = os.path.join(j.root, "garbage.zvb")
+    with open(garbage, "wb") as f:
+        f.write(os.urandom(4096))
+    foreign = json.loads(call(j, "GetProfile")["data"][0])
+    foreign["record"]["sensor"] += 1
+    refused = json.loads(call(j, "GetProfile")["data"][0])
+    refused["record"]["dpi_levels"][0]["x"] = refused["record"]["dpi_levels"][0]["y"] = 99999
+    # Its folder would be a file: it cannot be made.
+    unwritable = os.path.join(garbage, "mouse.zvb")
+    before = mouse_state(j)
+    hostile = [
+        (("Apply", "s", '{"record": {"polling_rate": '), "not JSON"),
+        (("Apply", "s", json.dumps(foreign)), "record.sensor: the document is for sensor"),
+        (("Apply", "s", json.dumps(refused)), "record.dpi_levels[0]"),
+        (("Apply", "s", '{"record": {"lod": "high"}}'), "record.lod: expected an integer; nothing was changed"),
+        (("Apply", "i", 5), None),
+        (("Apply",), None),
+        (("Backup", "s", "mouse.zvb"), "absolute path"),
+        (("Backup", "s", unwritable), "cannot write"),
+        (("Backup", "as", 1, backup), None),
+        (("Restore", "s", "mouse.zvb"), "absolute path"),
+        (("Restore", "s", os.path.join(j.root, "no-such.zvb")), "nothing was written to the mouse"),
+        (("Restore", "s", garbage), "nothing was written to the mouse"),
+        (("Restore", "i", 1), None),
+    ]
+    expect_refused(j, hostile)
+    for text, message in (("x" * 1000000, "not JSON"), ("x" * ((1 << 20) + 1), "larger than a profile document")):
+        told = call_with_long_text(j, "Apply", text)
+        expect(told and message in told, f"Apply of {len(text)} characters says \"{message}\": {told}")
+        expect(j.running(), "the window runs on")
+    expect_equal(as_text(mouse_state(j)), as_text(before), "the mouse after the refused calls")
+    j.quit()
+

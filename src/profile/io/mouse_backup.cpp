@@ -202,6 +202,31 @@ bool BackupFitsModel(const MouseBackup& backup, const DeviceDescription& device,
     return false;
 }
 
+namespace {
+
+QString WhyNotDone(const QString& why)
+{
+    return why.isEmpty() ? QStringLiteral("it did not answer in time") : why;
+}
+
+}  // namespace
+
+QString BackupFailedText(const QString& path, const QString& why)
+{
+    return QStringLiteral("the mouse could not be backed up: %1; %2 was not written").arg(WhyNotDone(why), path);
+}
+
+QString RestoreFailedText(const QString& path, const QString& why)
+{
+    return QStringLiteral("the mouse did not take all of %1: %2; restore it again once the mouse answers")
+        .arg(path, WhyNotDone(why));
+}
+
+QString NothingRestoredText(const QString& problem)
+{
+    return problem + QStringLiteral("; nothing was written to the mouse");
+}
+
 bool WriteWholeMouse(CUSBDriver& link, const MouseBackup& backup, const RestoreOptions& options,
                      const WholeMouseStep& step, QString& error)
 {

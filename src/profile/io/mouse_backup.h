@@ -39,6 +39,13 @@ std::optional<MouseBackup> ReadWholeMouse(ProfileState& state, CUSBDriver& link,
 // The backup was made of this model (ids and sensor); else `error` says which model it is of.
 bool BackupFitsModel(const MouseBackup& backup, const DeviceDescription& device, QString& error);
 
+// What zorvanctl and the window's bus say of a whole-mouse job that failed (`why`: its error,
+// empty when the mouse did not answer in time): the backup into `path`, the restore from it.
+QString BackupFailedText(const QString& path, const QString& why);
+QString RestoreFailedText(const QString& path, const QString& why);
+// A restore refused before the mouse was asked: `problem`, and that nothing was written.
+QString NothingRestoredText(const QString& problem);
+
 struct RestoreOptions {
     bool underPid = false;    // the mouse was found under the option PID: its power settings stay
     bool writeCheck = true;   // read every written byte back and compare

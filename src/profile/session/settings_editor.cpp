@@ -2,6 +2,7 @@
 
 #include "app/configuration.h"
 #include "device/post_to_thread.h"
+#include "profile/rules/profile_document.h"
 #include "profile/session/profile_state.h"
 
 #include <memory>
@@ -82,6 +83,15 @@ void SettingsEditor::ChangeLighting(const ProfileEdit& edit, ChangeDone done)
         return;
     }
     session_.ApplyLighting(EditCurrent(edit), std::move(done));
+}
+
+void SettingsEditor::ChangeToDocument(const DocumentChange& change, bool readBack, ChangeDone done)
+{
+    const ProfileEdit edit = ReadBackEdit(change, readBack);
+    if (change.lighting)
+        ChangeLighting(edit, std::move(done));
+    else
+        ChangeSetting(edit, std::move(done));
 }
 
 void SettingsEditor::SelectProfile(int index, ChangeDone done)

@@ -26,6 +26,8 @@
 
 namespace zorvan {
 
+struct DocumentChange;
+
 // The user's answer between the settings-change check and the edit: a confirmation, or a dialog
 // that completes the change (the details of a key's function). False drops the change. The
 // mouse is not asked again afterwards; only a profile read that started while the user answered
@@ -54,6 +56,9 @@ public:
     // A lighting setting: the request is posted only while the mouse's lighting is not locked
     // (tc_adv_str29 otherwise).
     void ChangeLighting(const ProfileEdit& edit, ChangeDone done = {});
+    // One change of a profile document (PlanDocument): as ChangeLighting or ChangeSetting, as the
+    // change says; with `readBack`, what its request wrote is read back and compared.
+    void ChangeToDocument(const DocumentChange& change, bool readBack, ChangeDone done);
     // Makes on-board profile `index` (0..3) active on the mouse, after the requests posted
     // before it are written; the profile read it starts follows (DeviceSession::Reading()).
     void SelectProfile(int index, ChangeDone done = {});

@@ -1,7 +1,7 @@
-#include "cli/json_apply.h"
+#include "profile/rules/profile_document.h"
 
 #include "app/function_catalogue.h"
-#include "cli/key_functions.h"
+#include "profile/rules/function_words.h"
 #include "profile/records/apply_request.h"
 
 #include <QJsonArray>
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <limits>
 
-namespace zorvan::cli {
+namespace zorvan {
 namespace {
 
 constexpr qint64 kIntMin = std::numeric_limits<int32_t>::min();
@@ -528,4 +528,27 @@ QString TryChanges(const ProfileRecord& current, int currentDpiLevel, const std:
     return {};
 }
 
-}  // namespace zorvan::cli
+std::optional<std::vector<DocumentChange>> PlanDocument(const ProfileRecord& current, int currentDpiLevel,
+                                                        const ProfileDocument& document, const EditContext& context,
+                                                        QString& problem)
+{
+    std::optional<std::vector<DocumentChange>> changes =
+        ChangesToDocument(current, currentDpiLevel, document, context, problem);
+    if (changes)
+        problem = TryChanges(current, currentDpiLevel, *changes, document, context);
+    if (!problem.isEmpty())
+        return std::nullopt;
+    return changes;
+}
+
+ProfileEdit ReadBackEdit(const DocumentChange& change, bool readBack)
+{
+    return [edit = change.edit, readBack](EditTarget& t) {
+        Edit result = edit(t);
+        if (readBack && result.IsChanged() && result.request.flags != 0)
+            result.request.flags |= apply::kVerify;
+        return result;
+    };
+}
+
+}  // namespace zorvan

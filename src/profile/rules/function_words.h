@@ -1,6 +1,7 @@
 #pragma once
-// The words by which zorvanctl names key functions: `assign KEY FUNCTION [ARGS]` reads them,
-// `read` prints them.
+// The words by which key functions are named: zorvanctl's `assign KEY FUNCTION [ARGS]` reads
+// them, `read` prints them, and a profile document (profile_document.h) is turned into the
+// same picks through them.
 #include "app/device_description.h"
 #include "app/key_assignment.h"
 #include "profile/rules/profile_edits.h"
@@ -10,7 +11,7 @@
 
 #include <optional>
 
-namespace zorvan::cli {
+namespace zorvan {
 
 struct PickedFunction {
     uint32_t code = 0;  // as the function menu posts it
@@ -42,4 +43,4 @@ QString OfferedFunctionWords(const DeviceDescription& device);
 // library (every function but snipe and macro): it can be checked before anything is loaded.
 bool ModelFreeFunction(const QStringList& words);
 
-}  // namespace zorvan::cli
+}  // namespace zorvan

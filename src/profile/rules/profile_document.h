@@ -1,8 +1,9 @@
 #pragma once
-// zorvanctl apply: a profile document in the very format `read --json` prints, read field by
-// field over the current profile, and the changes that take the profile there, each made by the
-// rule and with the request of the single command that changes the same thing (`set`, `light`,
-// `assign`).
+// A profile document in the very format `zorvanctl read --json` prints, read field by field
+// over the current profile, and the changes that take the profile there, each made by the rule
+// and with the request of the single zorvanctl command that changes the same thing (`set`,
+// `light`, `assign`). zorvanctl's `apply` and the window's Apply on the session bus make them
+// through the settings editor.
 #include "profile/rules/edit_target.h"
 #include "profile/records/profile_record.h"
 
@@ -13,7 +14,10 @@
 #include <optional>
 #include <vector>
 
-namespace zorvan::cli {
+namespace zorvan {
+
+// A document is small; anything larger is not one.
+constexpr qint64 kMaxProfileDocumentSize = 1 << 20;
 
 // What the document asks for.
 struct ProfileDocument {
@@ -50,4 +54,14 @@ std::optional<std::vector<DocumentChange>> ChangesToDocument(const ProfileRecord
 QString TryChanges(const ProfileRecord& current, int currentDpiLevel, const std::vector<DocumentChange>& changes,
                    const ProfileDocument& document, const EditContext& context);
 
-}  // namespace zorvan::cli
+// ChangesToDocument, then TryChanges: the changes, or nothing with `problem` naming the field
+// that the document or a rule refuses (nothing is to be changed then).
+std::optional<std::vector<DocumentChange>> PlanDocument(const ProfileRecord& current, int currentDpiLevel,
+                                                        const ProfileDocument& document, const EditContext& context,
+                                                        QString& problem);
+
+// The change's edit; with `readBack`, the apply worker reads what its request wrote back and
+// compares it.
+ProfileEdit ReadBackEdit(const DocumentChange& change, bool readBack);
+
+}  // namespace zorvan

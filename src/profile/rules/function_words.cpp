@@ -1,9 +1,8 @@
-#include "cli/key_functions.h"
-
-#include "cli/cli.h"
+#include "profile/rules/function_words.h"
 
 #include "app/configuration.h"
 #include "app/modifier_keys.h"
+#include "app/number_text.h"
 #include "app/function_catalogue.h"
 #include "app/sensor_tables.h"
 #include "macro/macro_library.h"
@@ -14,7 +13,7 @@
 #include <array>
 #include <string_view>
 
-namespace zorvan::cli {
+namespace zorvan {
 namespace {
 
 constexpr struct {
@@ -288,4 +287,4 @@ QString FunctionWordList()
     return WordList(false) + QStringLiteral(", fire COUNT INTERVAL, snipe DPI, combo KEYS, media NAME, macro NAME, extra N");
 }
 
-}  // namespace zorvan::cli
+}  // namespace zorvan

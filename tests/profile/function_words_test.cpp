@@ -1,7 +1,7 @@
-// zorvanctl's function words: every word of the function catalogue is read into the pick the
-// key page would receive, and the key that pick gives is printed with the same words; the
-// lists in its messages keep their words and order.
-#include "cli/key_functions.h"
+// The function words of zorvanctl and of profile documents: every word of the function
+// catalogue is read into the pick the key page would receive, and the key that pick gives is
+// printed with the same words; the lists in its messages keep their words and order.
+#include "profile/rules/function_words.h"
 
 #include "app/function_catalogue.h"
 #include "profile/rules/profile_edits.h"
@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-namespace zorvan::cli {
+namespace zorvan {
 namespace {
 
-class KeyFunctionsTest : public test::ProfileTest {
+class FunctionWordsTest : public test::ProfileTest {
 protected:
     void SetUp() override
     {
@@ -51,7 +51,7 @@ QStringList WordsFor(const FunctionEntry& f)
     }
 }
 
-TEST_F(KeyFunctionsTest, EveryWordRoundTripsThroughTheKeyPageAndRead)
+TEST_F(FunctionWordsTest, EveryWordRoundTripsThroughTheKeyPageAndRead)
 {
     AddMacro(0x0ABCDE, QStringLiteral("Burst"));
     int words = 0;
@@ -71,7 +71,7 @@ TEST_F(KeyFunctionsTest, EveryWordRoundTripsThroughTheKeyPageAndRead)
     EXPECT_EQ(words, 38);  // 13 plain, 18 media and application keys, 7 with details
 }
 
-TEST_F(KeyFunctionsTest, MessagesListTheWordsInTheirOrder)
+TEST_F(FunctionWordsTest, MessagesListTheWordsInTheirOrder)
 {
     struct Case {
         QStringList args;
@@ -100,7 +100,7 @@ TEST_F(KeyFunctionsTest, MessagesListTheWordsInTheirOrder)
     }
 }
 
-TEST_F(KeyFunctionsTest, FunctionsWithoutAWordArePrintedAsTheirCode)
+TEST_F(FunctionWordsTest, FunctionsWithoutAWordArePrintedAsTheirCode)
 {
     for (const uint32_t id : {0x01000016u, 0x080000ABu, 0x080000ADu, 0x0B000003u, 0x04000030u}) {
         KeyAssignment key{};
@@ -110,4 +110,4 @@ TEST_F(KeyFunctionsTest, FunctionsWithoutAWordArePrintedAsTheirCode)
 }
 
 }  // namespace
-}  // namespace zorvan::cli
+}  // namespace zorvan
