@@ -118,7 +118,8 @@ def profiles_follow_the_application_in_front(j):
 def profiles_follow_kwin_reports(j):
     """On KDE Plasma under Wayland the window installs a KWin script that reports each
     activated window over the session bus; a report of a bound application switches the
-    mouse's profile as the X11 focus does, and a report of the program's own process does not."""
+    mouse's profile as the X11 focus does, and a report of the program's own process does not.
+    A focus while the mouse is off takes effect when the mouse comes back."""
     plasma = {"XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "KDE"}
     j.start(extra_env=plasma)
     j.ctl("app-profile", "add", "Steam", 4, data_dir=j.data_dir)
@@ -141,3 +142,13 @@ def profiles_follow_kwin_reports(j):
     wait_for(lambda: ("Steam", 4) in switches(j), "the switch to Steam's profile")
     expect_equal(mouse_profile(j), 4, "the mouse's profile with Steam in front")
     expect_equal(switches(j), [("Steam", 4)], "the switches (none for the program's own window)")
+
+    # Another window in front while the mouse is off: its profile follows once the mouse is back.
+    j.ctl("emulator", "link", "off")
+    j.wait_shows("switch it on")  # the window says the mouse does not answer
+    report("konsole", "org.kde.konsole", 4343)
+    time.sleep(2 * SETTLE)
+    expect_equal(switches(j), [("Steam", 4)], "the switches while the mouse is off")
+    j.ctl("emulator", "link", "on")
+    wait_for(lambda: ("org.kde.konsole", 2) in switches(j), "the switch once the mouse is back")
+    expect_equal(mouse_profile(j), 2, "the mouse's profile with the default in front")

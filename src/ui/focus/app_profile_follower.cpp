@@ -32,6 +32,9 @@ AppProfileFollower::AppProfileFollower(DeviceSession& session, SettingsEditor& e
         if (std::exchange(retryAfterRead_, false))
             OnSettled();
     });
+    // A receiver without its mouse: the mouse's link comes back with a read.
+    connect(&session_, &DeviceSession::linkRead, this, [this](bool linked) { linked_ = linked; });
+    connect(&session_, &DeviceSession::profileRead, this, [this] { linked_ = true; });
 }
 
 AppProfileFollower::~AppProfileFollower() = default;
@@ -103,7 +106,14 @@ void AppProfileFollower::OnSettled()
     if (!profiles_.follow || !haveFocus_ || focused_.pid == QCoreApplication::applicationPid())
         return;
     const std::optional<int> profile = ProfileForWindow(profiles_, focused_.instance, focused_.windowClass);
-    if (!profile || !session_.Connected() || editor_.View().index == *profile - 1)
+    if (!profile)
+        return;
+    // The mouse away or being read: its profile follows once it has been read.
+    if (!session_.Connected() || !linked_ || session_.Reading()) {
+        retryAfterRead_ = true;
+        return;
+    }
+    if (editor_.View().index == *profile - 1)
         return;
     // With ApplyNow 0, changes waiting in the window would go with the profile they were made on.
     if (session_.ChangesPending()) {
@@ -111,16 +121,14 @@ void AppProfileFollower::OnSettled()
             focused_.windowClass.toUtf8().constData(), *profile);
         return;
     }
-    if (session_.Reading()) {
-        retryAfterRead_ = true;
-        return;
-    }
     Log("Focus: %s (%s) -> profile %d", focused_.windowClass.toUtf8().constData(),
         focused_.instance.toUtf8().constData(), *profile);
-    editor_.SelectProfile(*profile - 1, [](const ChangeOutcome& outcome) {
-        if (!outcome.Made())
-            Log("Focus: profile not switched: %s",
-                outcome.message ? outcome.message->text.trimmed().toUtf8().constData() : "refused");
+    editor_.SelectProfile(*profile - 1, [this](const ChangeOutcome& outcome) {
+        if (outcome.Made())
+            return;
+        Log("Focus: profile not switched: %s",
+            outcome.message ? outcome.message->text.trimmed().toUtf8().constData() : "refused");
+        retryAfterRead_ = true;
     });
 }
 

@@ -3,7 +3,8 @@
 // reads the bindings (again whenever the file changes, by the window's dialog or by zorvanctl),
 // learns which window has the focus from the desktop, and once the focus has settled makes the
 // bound profile active through the settings editor, as the profile buttons do. The program's
-// own windows having the focus change nothing, nor does a focus while the mouse is away.
+// own windows having the focus change nothing; a focus that settled while the mouse was away
+// switches once the mouse is back and read.
 #include "profile/files/app_profiles.h"
 #include "ui/focus/focused_window.h"
 
@@ -58,8 +59,10 @@ private:
     QTimer settle_;
     FocusedWindow focused_;
     bool haveFocus_ = false;
-    // A switch the editor refused while the mouse was being read: tried again after the read.
+    // The focus settled while the mouse was away or being read, or the switch was refused: the
+    // switch waits for the end of the next read (the one that follows a plug-in too).
     bool retryAfterRead_ = false;
+    bool linked_ = true;
 };
 
 }  // namespace zorvan
